@@ -195,4 +195,21 @@ TEST(Identifier, ComputerNumberComesFromFirstReadableMachineId)
     EXPECT_EQ(id.find(hex), std::string::npos);
 }
 
+TEST(Identifier, TextFormIsThirtyTwoLowerCaseDigitsWithLeadingZeros)
+{
+    const int32_t words[4] = {0, 1, 0xABC, -1};
+    str text = zvGUIDToStr(words);
+    EXPECT_STREQ(text.c_str(), "0000000000000001" "00000abcffffffff");
+
+    for (int i = 0; i < 3; ++i) {
+        str fresh = zvGenerateGUIDStr();
+        std::string s(fresh.c_str());
+        ASSERT_EQ(s.size(), 32u) << s;
+        EXPECT_EQ(s.find_first_not_of("0123456789abcdef"), std::string::npos) << s;
+        char prefix[17];
+        std::snprintf(prefix, sizeof prefix, "%016llx", (unsigned long long)zvComputerNumber());
+        EXPECT_EQ(s.substr(0, 16), prefix); // the same computer number every time
+    }
+}
+
 } // namespace

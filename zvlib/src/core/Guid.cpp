@@ -102,3 +102,18 @@ void zvGenerateGUID(int32_t* out)
     out[2] = int32_t(uint32_t(std::time(nullptr)));
     out[3] = int32_t(std::rand());
 }
+
+str zvGUIDToStr(const int32_t* words)
+{
+    char text[33];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", uint32_t(words[0]), uint32_t(words[1]), uint32_t(words[2]),
+                  uint32_t(words[3]));
+    return str(text);
+}
+
+str zvGenerateGUIDStr()
+{
+    int32_t words[4];
+    zvGenerateGUID(words);
+    return zvGUIDToStr(words);
+}
