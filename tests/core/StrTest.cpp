@@ -55,6 +55,9 @@ TEST(StrSearch, FindTextForwardBackwardAndIgnoringCase) {
         {"x\xe9y", "\xc9", kIc, 0, -1},   // only ASCII letters fold
         {"x\xe9y\xff", "\xff", kIc, 0, 3}, // high bytes search safely ignoring case
         {"x\xe9y\xff", "\xe9Y", kIc | kBack, 0, 1},
+        {"abc", "c", 0, 0, 2},            // the last candidate position
+        {"abc", "bc", 0, 1, 1},
+        {"abcab", "abx", 0, 1, -1},
         {"aaa", "aa", 0, 0, 0},
         {"aaa", "aa", kBack, 0, 1},
     };
@@ -511,6 +514,9 @@ TEST(StrAliasing, OperationsOnTheirOwnText) {
         {"replace(b, s)", [](str& s) { s.replace(str("b"), s, kAll); }, "aabcc"},
         {"replace(s, s)", [](str& s) { s.replace(s, s, kAll); }, "abc"},
         {"append own bytes", [](str& s) { s.append(s.c_str() + 1, 2); }, "abcbc"},
+        {"append own bytes with room",
+         [](str& s) { s._reserve(64); s.append(s.c_str() + 1, 2); }, "abcbc"},
+        {"s += s with room", [](str& s) { s._reserve(64); s += s; }, "abcabc"},
         {"overlay own bytes", [](str& s) { s.overlay(-1, s.c_str(), 3, true); }, "abcabc"},
         {"overlay own shifted", [](str& s) { s.overlay(1, s.c_str(), 3, true); }, "aabc"},
         {"format own text", [](str& s) { s.format("%s-%s", s.c_str(), s.c_str()); }, "abc-abc"},

@@ -25,11 +25,24 @@ uint32_t AtLeastMin(uint64_t n) {
 // A new record of capacity cap holding len bytes of text. The bytes past the
 // text are zeroed, so an unterminated overlay never exposes stale heap data
 // and the last byte of every block is a NUL.
-TStrRecord* NewRecord(uint32_t cap, const char* text, uint32_t len) {
-    TStrRecord* rec = static_cast<TStrRecord*>(std::malloc(sizeof(TStrRecord)));
-    rec->mText = static_cast<char*>(std::malloc(cap));
+// The first text block of a record lives in the same allocation, right behind
+// it (one malloc per string); a block grown later is a heap block of its own.
+inline char* InlineText(TStrRecord* rec) {
+    return reinterpret_cast<char*>(rec + 1);
+}
+
+// A record of capacity cap whose text the caller fills (and terminates).
+TStrRecord* AllocRecord(uint32_t cap) {
+    TStrRecord* rec = static_cast<TStrRecord*>(std::malloc(sizeof(TStrRecord) + cap));
+    rec->mText = InlineText(rec);
     rec->mRefCount = 1;
     rec->mCapacity = cap;
+    rec->mLength = 0;
+    return rec;
+}
+
+TStrRecord* NewRecord(uint32_t cap, const char* text, uint32_t len) {
+    TStrRecord* rec = AllocRecord(cap);
     rec->mLength = len;
     if (len)
         std::memcpy(rec->mText, text, len);
@@ -64,8 +77,18 @@ int64_t FindForward(const char* text, int64_t len, const char* t, int64_t tlen, 
     if (tlen == 0)
         return start;
     if (!icase) {
-        const void* hit = memmem(text + start, size_t(len - start), t, size_t(tlen));
-        return hit ? static_cast<const char*>(hit) - text : -1;
+        // First byte by memchr, then the rest: fastest on text-like data.
+        const char* at = text + start;
+        const char* last = text + n; // one past the last candidate
+        while (at < last) {
+            at = static_cast<const char*>(std::memchr(at, t[0], size_t(last - at)));
+            if (!at)
+                return -1;
+            if (std::memcmp(at + 1, t + 1, size_t(tlen - 1)) == 0)
+                return at - text;
+            ++at;
+        }
+        return -1;
     }
     unsigned char first = Up(t[0]);
     for (int64_t pos = start; pos < n; ++pos)
@@ -102,7 +125,8 @@ int64_t FindBackward(const char* text, const char* t, int64_t tlen, int64_t cand
 
 void str::Release(TStrRecord* rec) {
     if (rec && --rec->mRefCount == 0) {
-        std::free(rec->mText);
+        if (rec->mText != InlineText(rec))
+            std::free(rec->mText);
         std::free(rec);
     }
 }
@@ -158,11 +182,7 @@ str& str::operator=(const char* s) {
 
 void str::_reserve(unsigned int n) {
     uint32_t cap = AtLeastMin(n);
-    TStrRecord* rec = static_cast<TStrRecord*>(std::malloc(sizeof(TStrRecord)));
-    rec->mText = static_cast<char*>(std::calloc(cap, 1));
-    rec->mRefCount = 1;
-    rec->mCapacity = cap;
-    rec->mLength = 0;
+    TStrRecord* rec = NewRecord(cap, "", 0);
     if (mRec) {
         // The old text is copied up to the old capacity (bytes past its NUL
         // included); a smaller n keeps what fits and stays terminated.
@@ -197,7 +217,13 @@ void str::Prepare(uint32_t need) {
     if (cap > UINT32_MAX)
         cap = UINT32_MAX;
     cap = AtLeastMin(cap);
-    mRec->mText = static_cast<char*>(std::realloc(mRec->mText, size_t(cap)));
+    if (mRec->mText == InlineText(mRec)) {
+        char* text = static_cast<char*>(std::malloc(size_t(cap)));
+        std::memcpy(text, mRec->mText, mRec->mCapacity);
+        mRec->mText = text;
+    } else {
+        mRec->mText = static_cast<char*>(std::realloc(mRec->mText, size_t(cap)));
+    }
     std::memset(mRec->mText + mRec->mCapacity, 0, size_t(cap - mRec->mCapacity));
     mRec->mCapacity = uint32_t(cap);
 }
@@ -260,7 +286,7 @@ int str::find(char c, unsigned int flags, unsigned int start) const {
     return -1;
 }
 
-int str::find(str t, unsigned int flags, unsigned int start) const {
+int str::find(const str& t, unsigned int flags, unsigned int start) const {
     if (!mRec || start >= mRec->mLength)
         return -1;
     int64_t len = mRec->mLength;
@@ -271,7 +297,7 @@ int str::find(str t, unsigned int flags, unsigned int start) const {
     return int(FindForward(mRec->mText, len, t.c_str(), tlen, start, icase));
 }
 
-int str::find_first_of(str set, unsigned int start) const {
+int str::find_first_of(const str& set, unsigned int start) const {
     if (!mRec)
         return 0;
     if (start >= mRec->mLength)
@@ -347,7 +373,7 @@ str& str::format(const char* fmt, ...) {
 
 // ---- changing in place ----
 
-str& str::operator+=(const str& o) {
+str& str::AppendSlow(const str& o) {
     uint32_t olen = o.mRec ? o.mRec->mLength : 0;
     bool same = o.mRec && o.mRec == mRec; // s += s, or a handle on one record
     uint32_t len = mRec ? mRec->mLength : 0;
@@ -361,7 +387,7 @@ str& str::operator+=(const str& o) {
     return *this;
 }
 
-str& str::append(const char* p, unsigned long n) {
+str& str::AppendSlow(const char* p, unsigned long n) {
     if (!p)
         return *this;
     uint32_t add = uint32_t(strnlen(p, n));
@@ -424,9 +450,9 @@ int str::overlay(int pos, const char* p, unsigned int n, bool terminate) {
 
 void str::ReplaceAllForward(const char* from, uint32_t flen, const char* to, uint32_t tlen,
                             bool icase, uint32_t start) {
-    // Every match is left of the text inserted before it, so the iterative
+    // Every match lies left of the text inserted before it, so the stepwise
     // definition (resume behind the inserted text) equals one pass over the
-    // original text; doing it in one pass keeps many replacements linear.
+    // original text, which keeps many replacements linear.
     const char* text = mRec->mText;
     int64_t len = mRec->mLength;
     std::vector<uint32_t> hits;
@@ -436,40 +462,40 @@ void str::ReplaceAllForward(const char* from, uint32_t flen, const char* to, uin
     if (hits.empty())
         return;
     uint64_t newLen = uint64_t(len) + (int64_t(tlen) - int64_t(flen)) * int64_t(hits.size());
-    if (tlen <= flen) {
-        // Shrinking or equal: compact left to right in place.
+    if (mRec->mRefCount == 1 && tlen <= flen) {
+        // Private and not growing: compact left to right in place.
         char* t = mRec->mText;
         uint32_t w = hits[0], r = hits[0];
-        for (size_t i = 0; i < hits.size(); ++i) {
-            uint32_t h = hits[i];
+        for (uint32_t h : hits) {
             std::memmove(t + w, t + r, h - r);
             w += h - r;
             std::memcpy(t + w, to, tlen);
             w += tlen;
             r = h + flen;
         }
-        std::memmove(t + w, t + r, size_t(len - r));
-        w += uint32_t(len - r);
-        t[w] = 0;
-        mRec->mLength = w;
+        std::memmove(t + w, t + r, size_t(len - r) + 1);
+        mRec->mLength = w + uint32_t(len - r);
         return;
     }
-    // Growing: make room, then fill right to left so nothing unread is
-    // overwritten.
-    Prepare(uint32_t(newLen + 1));
-    char* t = mRec->mText;
-    uint64_t r = uint64_t(len), w = newLen;
-    t[w] = 0;
-    for (size_t i = hits.size(); i-- > 0;) {
-        uint64_t tailStart = hits[i] + flen;
-        uint64_t tail = r - tailStart;
-        w -= tail;
-        std::memmove(t + w, t + tailStart, size_t(tail));
-        w -= tlen;
-        std::memcpy(t + w, to, tlen);
-        r = hits[i];
+    // Shared or growing: build the result in a new block of exactly the size
+    // needed, straight from the old text.
+    uint32_t cap = AtLeastMin(newLen + 1);
+    TStrRecord* rec = AllocRecord(cap);
+    char* out = rec->mText;
+    uint64_t w = 0, r = 0;
+    for (uint32_t h : hits) {
+        std::memcpy(out + w, text + r, size_t(h - r));
+        w += h - r;
+        std::memcpy(out + w, to, tlen);
+        w += tlen;
+        r = h + flen;
     }
-    mRec->mLength = uint32_t(newLen);
+    std::memcpy(out + w, text + r, size_t(len - r));
+    w += uint64_t(len) - r;
+    std::memset(out + w, 0, size_t(cap - w));
+    rec->mLength = uint32_t(w);
+    Release(mRec);
+    mRec = rec;
 }
 
 str& str::replace(str from, str to, unsigned int flags, unsigned int start) {
@@ -482,7 +508,6 @@ str& str::replace(str from, str to, unsigned int flags, unsigned int start) {
             return *this;
         mRec = NewRecord(AtLeastMin(tlen), "", 0);
     }
-    Prepare(0);
     bool icase = flags & kIgnoreCase;
     bool backward = flags & kBackward;
     bool all = (flags & kAll) && flen > 0; // an empty from everywhere never ends
@@ -498,8 +523,7 @@ str& str::replace(str from, str to, unsigned int flags, unsigned int start) {
         if (pos < 0)
             break;
         uint32_t len = mRec->mLength;
-        if (delta > 0)
-            Prepare(uint32_t(len + delta + 1));
+        Prepare(delta > 0 ? uint32_t(len + delta + 1) : 0); // private, with room
         char* t = mRec->mText;
         if (delta != 0)
             std::memmove(t + pos + tlen, t + pos + flen, len - pos - flen + 1);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 
 // A str is one pointer to a reference-counted buffer record, or null for an
 // empty string that owns nothing. Copying a str shares the record (one count
@@ -74,10 +75,10 @@ public:
     // counts from the end: the first position looked at is length - 1 - start
     // for a byte, length - length(t) - start for a text.
     int find(char c, unsigned int flags = 0, unsigned int start = 0) const;
-    int find(str t, unsigned int flags = 0, unsigned int start = 0) const;
+    int find(const str& t, unsigned int flags = 0, unsigned int start = 0) const;
     // First index at or after start holding one of set's bytes; the length
     // when there is none.
-    int find_first_of(str set, unsigned int start = 0) const;
+    int find_first_of(const str& set, unsigned int start = 0) const;
 
     // len bytes from pos (-1: to the end).
     str substr(unsigned int pos, int len = -1) const;
@@ -90,9 +91,34 @@ public:
     str& format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
     // Changing in place; each first makes a shared record private.
-    str& operator+=(const str& o);
+    str& operator+=(const str& o) {
+        // Fast path: a private record with room. Everything else, including
+        // s += s, takes the careful way.
+        if (mRec && o.mRec && mRec != o.mRec && mRec->mRefCount == 1) {
+            uint32_t len = mRec->mLength, olen = o.mRec->mLength;
+            if (uint64_t(len) + olen < mRec->mCapacity) {
+                std::memcpy(mRec->mText + len, o.mRec->mText, olen);
+                mRec->mText[len + olen] = 0;
+                mRec->mLength = len + olen;
+                return *this;
+            }
+        }
+        return AppendSlow(o);
+    }
     // Appends n bytes of p, stopping at an embedded NUL.
-    str& append(const char* p, unsigned long n);
+    str& append(const char* p, unsigned long n) {
+        if (mRec && p && mRec->mRefCount == 1) {
+            uint32_t len = mRec->mLength;
+            size_t add = strnlen(p, n);
+            if (len + add < mRec->mCapacity) {
+                std::memmove(mRec->mText + len, p, add); // p may lie in this text
+                mRec->mText[len + add] = 0;
+                mRec->mLength = uint32_t(len + add);
+                return *this;
+            }
+        }
+        return AppendSlow(p, n);
+    }
     // Writes n raw bytes of p at pos (-1: at the end), growing the buffer by
     // doubling; with terminate a NUL follows them. Returns pos + n. Without
     // terminate the text still ends at the first NUL in the buffer, which is
@@ -109,6 +135,8 @@ public:
 
 private:
     static void Release(TStrRecord* rec);
+    str& AppendSlow(const str& o);
+    str& AppendSlow(const char* p, unsigned long n);
     // Makes the record private and able to hold need bytes (terminator
     // included); growth is geometric so appending in a loop stays linear.
     void Prepare(uint32_t need);
