@@ -1,0 +1,398 @@
+// TXmlNode: building, querying, parsing and writing XML trees.
+#include "xml/TXmlNode.h"
+
+#include "files/TFile.h"
+#include "xml/TGetChar.h"
+#include "xml/XmlToken.h"
+#include "xml/ZxmlContainer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Reads a whole logical file, up to the container cap.
+bool sReadWhole(TFile& f, std::string* out) {
+    unsigned long size = f.Size();
+    if (size > kZxmlTextMax + 12)
+        return false;
+    out->resize(size);
+    unsigned long got = 0;
+    while (got < size) {
+        unsigned long n = f.Read(&(*out)[got], size - got);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    out->resize(got);
+    return true;
+}
+
+// Keeps the token text in one str whose buffer is reused from token to token.
+inline void sSetText(str* s, const std::string& text) {
+    s->overlay(0, text.data(), static_cast<unsigned int>(text.size()), true);
+}
+
+} // namespace
+
+TXmlNode::TXmlNode() {}
+
+TXmlNode::TXmlNode(char const* name) : mName(name) {}
+
+TXmlNode::~TXmlNode() {
+    Clear();
+}
+
+void TXmlNode::Clear() {
+    // Deep trees are freed without deep recursion: children are moved to a
+    // work list and their own children taken over before they are deleted.
+    std::vector<TXmlNode*> work;
+    work.swap(mChildren);
+    while (!work.empty()) {
+        TXmlNode* n = work.back();
+        work.pop_back();
+        work.insert(work.end(), n->mChildren.begin(), n->mChildren.end());
+        n->mChildren.clear();
+        delete n;
+    }
+    mAttributes.clear();
+    mName = str();
+    mContent = str();
+    mContentLength = 0;
+    mChildCursor = 0;
+    mAttributeCursor = 0;
+}
+
+void TXmlNode::SetContent(char const* text) {
+    mContent = str(text);
+    mContentLength = mContent.length();
+}
+
+TXmlNode* TXmlNode::CreateChild(char const* name) {
+    TXmlNode* child = new TXmlNode(name);
+    mChildren.push_back(child);
+    return child;
+}
+
+TXmlNode* TXmlNode::GetChild(char const* name) const {
+    for (TXmlNode* c : mChildren) {
+        if (strcmp(c->mName.c_str(), name ? name : "") == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+str TXmlNode::GetChildContent(char const* name) const {
+    TXmlNode* c = GetChild(name);
+    return c ? c->mContent : str();
+}
+
+bool TXmlNode::GetNextChild(str* name, TXmlNode** child) {
+    if (mChildCursor >= mChildren.size())
+        return false;
+    TXmlNode* c = mChildren[mChildCursor++];
+    if (name)
+        *name = c->mName;
+    if (child)
+        *child = c;
+    return true;
+}
+
+str TXmlNode::GetAttribute(char const* name, bool* quoted) const {
+    for (const TXmlAttribute& a : mAttributes) {
+        if (strcmp(a.mName.c_str(), name ? name : "") == 0) {
+            if (quoted)
+                *quoted = a.mQuoted;
+            return a.mValue;
+        }
+    }
+    return str();
+}
+
+void TXmlNode::SetAttribute(char const* name, char const* value) {
+    for (TXmlAttribute& a : mAttributes) {
+        if (strcmp(a.mName.c_str(), name ? name : "") == 0) {
+            a.mValue = str(value);
+            a.mQuoted = true;
+            return;
+        }
+    }
+    mAttributes.push_back(TXmlAttribute{str(name), str(value), true});
+}
+
+void TXmlNode::SetAttribute(char const* name, int value) {
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    SetAttribute(name, text);
+}
+
+bool TXmlNode::GetNextAttribute(str* name, str* value) {
+    if (mAttributeCursor >= mAttributes.size())
+        return false;
+    const TXmlAttribute& a = mAttributes[mAttributeCursor++];
+    if (name)
+        *name = a.mName;
+    if (value)
+        *value = a.mValue;
+    return true;
+}
+
+TXmlNode* TXmlNode::OnOpenTag(str const& name) {
+    return CreateChild(name.c_str());
+}
+
+void TXmlNode::OnEndTag(str const&) {}
+
+void TXmlNode::OnContent(str const& text, int length) {
+    if (length <= 0)
+        return;
+    if (mContentLength > 0)
+        mContentLength = mContent.overlay(mContentLength, " ", 1, false);
+    mContentLength = mContent.overlay(mContentLength, text.c_str(), static_cast<unsigned int>(length), true);
+}
+
+void TXmlNode::OnAttribute(str const& name, str const& value, bool quoted) {
+    mAttributes.push_back(TXmlAttribute{name, value, quoted});
+}
+
+bool TXmlNode::ParseFile(char const* name) {
+    TFile f;
+    if (!name || !f.Open(str(name), kFileReadText))
+        return false;
+    char magic[4];
+    unsigned long got = f.Read(magic, 4);
+    std::string data;
+    if (got == 4 && memcmp(magic, "ZXML", 4) == 0) {
+        f.Close();
+        if (!f.Open(str(name), kFileRead) || !sReadWhole(f, &data))
+            return false;
+        return DecompressAndParse(data.data(), data.size());
+    }
+    f.Seek(0, kSeekStart);
+    if (!sReadWhole(f, &data))
+        return false;
+    return ParseString(data.data(), data.size());
+}
+
+bool TXmlNode::ParseString(char const* text) {
+    if (!text)
+        return false;
+    return ParseString(text, strlen(text));
+}
+
+bool TXmlNode::ParseString(char const* data, unsigned long length) {
+    if (!data)
+        return false;
+    if (ZvIsZxml(data, length))
+        return DecompressAndParse(data, length);
+    if (length > 0x7FFFFFFFul)
+        return false;
+    TGetCharString source(data, static_cast<int>(length));
+    return Parse(&source);
+}
+
+bool TXmlNode::DecompressAndParse(char const* data, unsigned long length) {
+    std::string text;
+    if (!ZvInflateZxml(data, length, &text))
+        return false;
+    TGetCharString source(text.data(), static_cast<int>(text.size()));
+    return Parse(&source);
+}
+
+bool TXmlNode::Parse(TGetChar* source) {
+    size_t keptChildren = mChildren.size();
+    str keptContent = mContent;
+    int32_t keptLength = mContentLength;
+
+    std::vector<TXmlNode*> open;
+    open.push_back(this);
+    TXmlToken token;
+    str text;
+    bool ok = true;
+    for (;;) {
+        ZvReadToken(source, &token);
+        if (token.AtEnd())
+            break;
+        TXmlNode* node = open.back();
+        if (token.quoted || token.text[0] != '<' || token.startsWithEntity) {
+            if (token.text.empty())
+                continue;
+            sSetText(&text, token.text);
+            node->OnContent(text, static_cast<int>(token.text.size()));
+            continue;
+        }
+        bool closing = false;
+        TXmlNode* child = node->ParseTag(source, &closing);
+        if (child) {
+            if (static_cast<int>(open.size()) > kMaxDepth) {
+                ok = false;
+                break;
+            }
+            open.push_back(child);
+        } else if (closing) {
+            if (open.size() == 1)
+                break;
+            open.pop_back();
+        }
+    }
+    if (!ok) {
+        // Put the node back as it was.
+        for (size_t i = keptChildren; i < mChildren.size(); ++i) {
+            TXmlNode* c = mChildren[i];
+            mChildren[i] = nullptr;
+            TXmlNode holder;
+            holder.mChildren.push_back(c);
+        }
+        mChildren.resize(keptChildren);
+        mContent = keptContent;
+        mContentLength = keptLength;
+    }
+    return ok;
+}
+
+TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* closing) {
+    enum { kName, kAttribute, kValue } state = kName;
+    *closing = false;
+    TXmlNode* element = nullptr;
+    bool special = false;
+    str pending;
+    TXmlToken token;
+    for (;;) {
+        ZvReadToken(source, &token);
+        if (token.AtEnd())
+            return nullptr;
+        // Quoted text is never tag punctuation.
+        bool plain = !token.quoted && !token.startsWithEntity;
+        const std::string& t = token.text;
+        if (plain && t.size() == 1 && t[0] == '>') {
+            if (!element)
+                return nullptr;
+            char p = pending[0];
+            if (p == '/' || p == '?' || special)
+                return nullptr;
+            return element;
+        }
+        switch (state) {
+        case kName:
+            if (plain && !t.empty() && t[0] == '/') {
+                *closing = true;
+                OnEndTag(str(t.data(), t.size()));
+            } else {
+                element = OnOpenTag(str(t.data(), t.size()));
+                special = t == "?xml" || t == "!DOCTYPE" || t.compare(0, 3, "!--") == 0;
+            }
+            state = kAttribute;
+            break;
+        case kAttribute:
+            if (plain && t.size() == 1 && t[0] == '=')
+                state = kValue;
+            else
+                pending = str(t.data(), t.size());
+            break;
+        case kValue:
+            if (element)
+                element->OnAttribute(pending, str(t.data(), t.size()), token.quoted);
+            pending = str();
+            state = kAttribute;
+            break;
+        }
+    }
+}
+
+str TXmlNode::AsString() {
+    str out;
+    out._reserve(mSizeHint);
+    unsigned int position = 0;
+    AsString(&out, &position, 0);
+    if (position == 0)
+        return str();
+    if (position > mSizeHint)
+        mSizeHint = position + 1;
+    return out;
+}
+
+void TXmlNode::AsString(str* out, unsigned int* position, int indent) {
+    std::string s;
+    std::string pad(static_cast<size_t>(indent > 0 ? indent : 0), ' ');
+    auto put = [&](const char* p, size_t n) {
+        *position = static_cast<unsigned int>(out->overlay(static_cast<int>(*position), p, static_cast<unsigned int>(n), true));
+    };
+    auto puts = [&](const std::string& t) { put(t.data(), t.size()); };
+    s = pad + "<" + mName.c_str();
+    puts(s);
+    for (const TXmlAttribute& a : mAttributes) {
+        s = "\n" + pad + "    " + xmlSafeString(a.mName.c_str()).c_str() + "=";
+        if (a.mQuoted)
+            s = s + "\"" + xmlSafeString(a.mValue.c_str()).c_str() + "\"";
+        else
+            s += xmlSafeString(a.mValue.c_str()).c_str();
+        puts(s);
+    }
+    put(">\n", 2);
+    if (mContent.length() != 0) {
+        s = pad + xmlSafeString(mContent.c_str()).c_str() + "\n";
+        puts(s);
+    }
+    for (TXmlNode* c : mChildren)
+        c->AsString(out, position, indent + 4);
+    s = pad + "</" + xmlSafeString(mName.c_str()).c_str() + ">\n";
+    puts(s);
+}
+
+str zvGetToken(TGetChar* source, bool* quoted, bool* startsWithEntity, int* length) {
+    TXmlToken token;
+    ZvReadToken(source, &token);
+    if (quoted)
+        *quoted = token.quoted;
+    if (startsWithEntity)
+        *startsWithEntity = token.startsWithEntity;
+    if (length)
+        *length = static_cast<int>(token.text.size());
+    return str(token.text.data(), token.text.size());
+}
+
+void removeXMLEscapeChars(str& text, int* length, bool* startsWithEntity) {
+    int n = length ? *length : text.length();
+    if (n > text.length())
+        n = text.length();
+    if (n <= 0 || !strchr(text.c_str(), '&')) {
+        if (startsWithEntity)
+            *startsWithEntity = false;
+        if (length)
+            *length = n < 0 ? 0 : n;
+        return;
+    }
+    std::string buf(text.c_str(), static_cast<size_t>(n));
+    size_t got = ZvDecodeEscapes(&buf[0], buf.size(), startsWithEntity);
+    buf.resize(got);
+    str rest(text.c_str() + n);
+    text = str(buf.data(), buf.size()) + rest;
+    if (length)
+        *length = static_cast<int>(got);
+}
+
+str xmlSafeString(char const* text) {
+    if (!text)
+        return str();
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        unsigned char c = *p;
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            if (c < 0x20 || c >= 0x80) {
+                char num[8];
+                snprintf(num, sizeof num, "&#%u;", c);
+                out += num;
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+    }
+    return str(out.data(), out.size());
+}
