@@ -2,7 +2,6 @@
 #include "core/str.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -233,7 +232,6 @@ void str::Prepare(uint32_t need) {
 int str::to_int() const {
     if (!mRec)
         return 0;
-    errno = 0;
     long v = std::strtol(mRec->mText, nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;

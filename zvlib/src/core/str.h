@@ -26,7 +26,8 @@ extern bool gbStrAlwaysUnique;
 
 // The shared buffer record. The length is kept beside the capacity so that
 // length() and appending do not rescan the text; it always equals the number
-// of bytes before the first NUL.
+// of bytes before the first NUL. A record's first text block sits right behind
+// it in the same allocation; a block grown later is allocated on its own.
 struct TStrRecord {
     char* mText;        // heap block, NUL-terminated within mCapacity
     int32_t mRefCount;  // handles sharing this record
