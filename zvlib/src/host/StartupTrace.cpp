@@ -1,0 +1,15 @@
+// The start-up step recorder: one function pointer, null in normal runs.
+#include "host/StartupTrace.h"
+
+namespace {
+TStartupRecorder sRecorder = nullptr;
+}
+
+void ZvSetStartupRecorder(TStartupRecorder recorder) {
+    sRecorder = recorder;
+}
+
+void ZvStartupStep(const char* step) {
+    if (sRecorder)
+        sRecorder(step);
+}

@@ -1,0 +1,172 @@
+// TPlatformData: the host layer: window, context, events, cursor, folders and the engine's managers.
+#pragma once
+#include "core/Math.h"
+#include "core/TRandom.h"
+#include "core/str.h"
+#include "host/TLetterbox.h"
+#include "platform/TEvent.h"
+#include "platform/ZentroviaExec.h"
+#include "tasks/TTaskList.h"
+#include "text/TFontData.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class THost;
+class THeadlessHost;
+struct THostEvent;
+class TWindowManager;
+class TAssetManager;
+class TSoundManager;
+class TStringTable;
+class TZvMiniVecDraw;
+class TTexture;
+
+// True while the movie window plays (Option-Return then does not switch modes).
+extern bool gbFlashPlaying;
+// The main display's height, taken once the host has started and refreshed by
+// SetFullscreen; the movie window flips vertical coordinates with it.
+extern float gyFlip;
+
+// One per process, made by the engine entry and owned by TPlatform, which
+// reaches it for everything host-specific. Its constructor must not reach
+// TPlatform: the facade does not exist yet. Main thread only.
+class TPlatformData {
+public:
+    enum EHostKind { kHostSdl, kHostHeadless };
+
+    // The logical screen of this host, whatever the window's size.
+    static const unsigned kLogicalWidth = 800;
+    static const unsigned kLogicalHeight = 600;
+
+    TPlatformData(int argc, char** argv, bool flag, EHostKind kind = kHostSdl);
+    ~TPlatformData();
+    TPlatformData(const TPlatformData&) = delete;
+    TPlatformData& operator=(const TPlatformData&) = delete;
+
+    // False when the toolkit could not start; HostError() says why.
+    bool IsHostReady() const { return mHostReady; }
+    const char* HostError() const;
+    // The headless host behind this layer, or null for the SDL form.
+    THeadlessHost* Headless() const { return mHeadless; }
+
+    void Init() {}
+    str GetProductName() const;
+    str GetVersion() const { return mVersion; }
+    // Posts the host command 'new ', which comes back as a frame event.
+    void CreateApplicationWindow();
+
+    // Events and the pump (TPlatformDataEvents.cpp).
+    void GetEvent(TEvent* event);
+    // Translates one host event into records on the queue (at least one).
+    void QueueEvent(const THostEvent& event);
+    void Exit(int);
+    bool IsForeground() const { return mForeground; }
+
+    // Display, window and cursor (TPlatformDataDisplay.cpp).
+    void SetDisplay(unsigned width, unsigned height, bool fullScreen);
+    bool SetFullscreen(bool fullScreen);
+    void SwapDisplayMode();
+    bool IsFullscreen() const { return mFullscreen; }
+    void GetDisplay(unsigned* width, unsigned* height, bool* fullScreen) const;
+    // Makes the context current; false without one.
+    bool BeginDraw(bool);
+    void EndDraw(bool present);
+    uint32_t Timer() const;
+    // With an image and the flag clear: the image becomes the software cursor
+    // (drawn by the display back end) and the system cursor is hidden over the
+    // view-port. Otherwise nothing changes.
+    void SetCursor(boost::shared_ptr<TTexture> image, TPoint hotSpot, bool flag);
+    void ShowCursor(bool show);
+    // The system-cursor half of SetCursor: hidden while the pointer is over the
+    // view-port, where the back end draws the software cursor.
+    void HideSystemCursorInContent();
+    bool IsMouseInContent();
+    void BuildMouseTracker() {}
+    void SetWindowTitle(const char* title);
+    void OpenBrowser(const char* address);
+    bool GetViewPortScale(float* scale) const;
+    bool GetDisplayReady() const { return true; }
+    int32_t GetCursorMode() const { return mCursorMode; }
+    // Where the logical screen sits in the window now.
+    TLetterbox GetLetterbox();
+
+    // The frame-rate log of EndDraw, exposed for its own test: records one
+    // frame at time t and returns the rate written, or 0 when none was.
+    float LogFrameRate(uint32_t t);
+
+    // Fields, in the order the engine builds them.
+    TRandom mRandom;
+    TGameStart mStartFunction = nullptr;
+    str mCommandLine;
+    bool mQuit = false;
+    bool mForeground = true;
+    str mUserDir;
+    str mCommonDir;
+    str mDesktopDir;
+    str mVersion;
+    TTaskList mTaskList;
+    TFontData mFontData;
+    TZvMiniVecDraw* mVecDraw = nullptr;
+    TWindowManager* mWindowManager = nullptr;
+    TAssetManager* mAssetManager = nullptr;
+    TSoundManager* mSoundManager = nullptr;
+    TStringTable* mStringTable = nullptr;
+    float mViewPortScale = 1.0f;
+    std::vector<TEvent> mEventQueue;
+    bool mCursorShown = true;
+    bool mFullscreen = false;
+    bool mDisplayCaptured = false;  // full screen is on now (off while hidden)
+    int32_t mCursorMode = 0;
+
+    // Screen invalidations asked for by mouse moves and drags.
+    uint32_t mScreenInvalidations = 0;
+
+private:
+    void AppendRecord(int32_t type, int32_t code, int32_t x, int32_t y);
+    TEvent DefaultRecord();
+    void WindowToLogical(int32_t wx, int32_t wy, int32_t* lx, int32_t* ly);
+    void MousePositionLogical(int32_t* x, int32_t* y);
+    void TranslateKeyDown(const THostEvent& event, TEvent record);
+    void TranslateKeyUp(const THostEvent& event, TEvent record);
+    void TranslateText(const THostEvent& event, TEvent record);
+    void TranslateMouse(const THostEvent& event, TEvent record);
+    void Activate(TEvent record, bool active);
+    void PauseSounds(bool pause);
+    void InvalidateScreen();
+    void IdleWork(TEvent* event);
+    void FatalDisplayError(const char* file, int line);
+    void FindFolders();
+
+    std::unique_ptr<THost> mHost;
+    THeadlessHost* mHeadless = nullptr;
+    bool mHostReady = false;
+    bool mHostStarted = false;
+    bool mCurlStarted = false;
+
+    // The pump and its translation.
+    uint32_t mSleepTime = 0;
+    bool mQuitSent = false;
+    bool mAppHidden = false;
+    std::map<int32_t, int32_t> mKeysDown;  // key identity -> the code its key-down gave
+
+    // Display.
+    unsigned mWidth = kLogicalWidth;
+    unsigned mHeight = kLogicalHeight;
+    str mWindowTitle;
+    bool mTitleSet = false;
+    bool mFilledAtStartup = false;
+    bool mCursorInited = false;
+    // A software cursor is installed: until then the system cursor stays in
+    // the content too, so the pointer never vanishes.
+    bool mSoftwareCursor = false;
+
+    // Frame-rate log.
+    int mShowFPS = -1;  // undecided
+    uint32_t mFrameTime[15] = {};
+    unsigned mFrameTimeIndex = 0;
+    uint32_t mLastTime = 0;
+};
