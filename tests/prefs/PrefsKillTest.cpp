@@ -1,0 +1,76 @@
+// A save killed at any moment never leaves a preference file that loads damaged.
+#include "PrefsFixture.h"
+
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using prefstest::PrefsTest;
+
+namespace {
+
+const int kPlayers = 4;
+// Large enough that a save takes a while, so kills land inside writes.
+const size_t kBulk = 256 * 1024;
+
+// One snapshot: every player and the bulk value carry the same round number.
+void SaveRound(TPrefs& prefs, int round) {
+    std::vector<unsigned char> bulk(kBulk, static_cast<unsigned char>(round));
+    prefs.SetBinary("bulk", bulk.data(), bulk.size(), -1, false);
+    for (int user = 0; user < kPlayers; ++user)
+        prefs.SetInt("round", round, user, false);
+    prefs.SetInt("round", round, -1, true);
+}
+
+[[noreturn]] void SaveForever() {
+    TPrefs prefs(true);
+    for (int round = 1;; ++round)
+        SaveRound(prefs, round % 250 + 1);
+}
+
+} // namespace
+
+TEST_F(PrefsTest, SaveKilledAtRandomMomentsAlwaysLeavesAWholeFile) {
+    {
+        TPrefs prefs(true);
+        SaveRound(prefs, 1);
+    }
+    std::mt19937 random(20240611);
+    int killedMidSave = 0;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        SCOPED_TRACE(attempt);
+        fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            SaveForever();
+        usleep(2000 + random() % 40000);
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        struct stat info;
+        if (stat((mDir / "prefs.dat.tmp").c_str(), &info) == 0)
+            ++killedMidSave;
+
+        TPrefs prefs(false);
+        ASSERT_FALSE(prefs.LoadedDamaged());
+        const int round = prefs.GetInt("round", 0, -1);
+        ASSERT_GE(round, 1);
+        ASSERT_EQ(prefs.GetNumUsers(), static_cast<unsigned int>(kPlayers));
+        for (int user = 0; user < kPlayers; ++user)
+            ASSERT_EQ(prefs.GetInt("round", 0, user), round);
+        std::vector<unsigned char> bulk(kBulk);
+        ASSERT_EQ(prefs.GetBinary("bulk", bulk.data(), bulk.size(), -1), 0);
+        ASSERT_EQ(bulk.front(), static_cast<unsigned char>(round));
+        ASSERT_EQ(bulk.back(), static_cast<unsigned char>(round));
+        stat(PrefsPath().c_str(), &info);
+        ASSERT_EQ(info.st_mode & 0777, 0600u);
+    }
+    RecordProperty("KilledMidSave", killedMidSave);
+    std::printf("%d of 50 kills landed inside a save\n", killedMidSave);
+}
