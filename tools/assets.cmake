@@ -47,7 +47,7 @@ set(zv_common ${ZV_ASSETGEN_DIR}/assetcommon.py ${ZV_ASSETGEN_DIR}/faces.txt)
 
 add_custom_command(
   OUTPUT ${zv_stamps}/tiles.stamp
-  COMMAND ${ZV_PYTHON3} ${ZV_ASSETGEN_DIR}/gen_tiles.py
+  COMMAND ${ZV_PYTHON3} -B ${ZV_ASSETGEN_DIR}/gen_tiles.py
           --out ${ZV_ASSETS_DIR} --review ${ZV_ASSETS_REVIEW_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${zv_stamps}/tiles.stamp
   DEPENDS ${ZV_ASSETGEN_DIR}/gen_tiles.py ${zv_common}
@@ -58,7 +58,7 @@ set(zv_audio_stamps)
 if(EXISTS ${ZV_ASSETGEN_DIR}/gen_audio.py)
 add_custom_command(
   OUTPUT ${zv_stamps}/sfx.stamp
-  COMMAND ${ZV_PYTHON3} ${ZV_ASSETGEN_DIR}/gen_audio.py --sfx
+  COMMAND ${ZV_PYTHON3} -B ${ZV_ASSETGEN_DIR}/gen_audio.py --sfx
           --out ${ZV_ASSETS_DIR} --oggenc ${ZV_OGGENC}
   COMMAND ${CMAKE_COMMAND} -E touch ${zv_stamps}/sfx.stamp
   DEPENDS ${ZV_ASSETGEN_DIR}/gen_audio.py ${ZV_ASSETGEN_DIR}/synth.py ${zv_common}
@@ -67,7 +67,7 @@ add_custom_command(
 
 add_custom_command(
   OUTPUT ${zv_stamps}/music.stamp
-  COMMAND ${ZV_PYTHON3} ${ZV_ASSETGEN_DIR}/gen_audio.py --music
+  COMMAND ${ZV_PYTHON3} -B ${ZV_ASSETGEN_DIR}/gen_audio.py --music
           --out ${ZV_ASSETS_DIR} --oggenc ${ZV_OGGENC}
   COMMAND ${CMAKE_COMMAND} -E touch ${zv_stamps}/music.stamp
   DEPENDS ${ZV_ASSETGEN_DIR}/gen_audio.py ${ZV_ASSETGEN_DIR}/synth.py
@@ -80,7 +80,7 @@ endif()
 file(GLOB zv_layout_maps CONFIGURE_DEPENDS ${ZV_ASSETGEN_DIR}/maps/*.txt)
 add_custom_command(
   OUTPUT ${zv_stamps}/layouts.stamp
-  COMMAND ${ZV_PYTHON3} ${ZV_ASSETGEN_DIR}/gen_layouts.py
+  COMMAND ${ZV_PYTHON3} -B ${ZV_ASSETGEN_DIR}/gen_layouts.py
           --out ${ZV_ASSETS_DIR} --review ${ZV_ASSETS_REVIEW_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${zv_stamps}/layouts.stamp
   DEPENDS ${ZV_ASSETGEN_DIR}/gen_layouts.py ${ZV_ASSETGEN_DIR}/layoutrules.py
