@@ -28,7 +28,7 @@ if(NOT ZV_OGGENC)
 endif()
 
 set(ZV_ASSETGEN_DIR ${CMAKE_SOURCE_DIR}/tools/assetgen)
-set(ZV_ASSETS_REVIEW_DIR ${CMAKE_BINARY_DIR}/assets-review)
+set(ZV_ASSETS_REVIEW_DIR ${CMAKE_BINARY_DIR}/assets-review CACHE INTERNAL "Review images of the generated assets")
 set(zv_stamps ${CMAKE_BINARY_DIR}/assetgen-stamps)
 file(MAKE_DIRECTORY ${ZV_ASSETS_DIR} ${ZV_ASSETS_REVIEW_DIR} ${zv_stamps})
 
