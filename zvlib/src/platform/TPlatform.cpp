@@ -1,10 +1,23 @@
-// TPlatform: configuration access, the settings file and the diagnostic log.
+// TPlatform: the facade: start-up and shut-down, configuration, the settings file, the log and the host operations.
 #include "platform/TPlatform.h"
 
+#include "assets/TAssetManager.h"
+#include "core/Guid.h"
+#include "core/Timer.h"
 #include "crypto/TEncrypt.h"
+#include "files/TFile.h"
+#include "host/StartupTrace.h"
+#include "host/TPlatformData.h"
 #include "platform/TConfig.h"
+#include "render/TRenderer.h"
+#include "sound/TSoundManager.h"
+#include "strings/TStringTable.h"
+#include "text/TZvMiniVecDraw.h"
+#include "windows/TWindowManager.h"
+#include "windows/TWindowScript.h"
 #include "xml/TXmlNode.h"
 
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -55,8 +68,13 @@ bool TPlatform::LoadSettings(str name) {
     str childName;
     TXmlNode* child = nullptr;
     settings->ResetChildren();
-    while (settings->GetNextChild(&childName, &child))
+    while (settings->GetNextChild(&childName, &child)) {
+        if (IsReservedKey(childName)) {
+            WriteDbg("settings: the key %s is set by the program only", childName.c_str());
+            continue;
+        }
         SetConfig(childName, child->GetContent());
+    }
     return true;
 }
 
@@ -79,3 +97,137 @@ void WriteDbg(const char* fmt, ...) {
 }
 
 void ResetDbg(const char*) {}
+
+namespace {
+
+// One word of the generator's seed from three values of the C generator.
+uint32_t SeedWord() {
+    uint32_t a = uint32_t(rand());
+    uint32_t b = uint32_t(rand());
+    uint32_t c = uint32_t(rand());
+    return a * (b * 8u) + c / 8u;
+}
+
+}  // namespace
+
+bool TPlatform::IsReservedKey(str key) {
+    static const char* const kReserved[] = {"cheatmode", "cheatcode", kComputerId, kGameName, kGameVersion};
+    for (const char* reserved : kReserved) {
+        if (key == str(reserved))
+            return true;
+    }
+    return false;
+}
+
+TPlatform::TPlatform(TPlatformData* data) : mData(data) {
+    ZvStartupStep("facade: begin");
+    mPlatform = this;
+    uint32_t seed[4] = {SeedWord(), SeedWord(), SeedWord(), SeedWord()};
+    mData->mRandom.SeedArray(seed, 4);
+
+    ZvStartupStep("facade: create TWindowScript");
+    mWindowScript = new TWindowScript(nullptr);
+
+    // The hashed machine number, never the machine id itself.
+    char id[17];
+    snprintf(id, sizeof(id), "%016" PRIx64, zvComputerNumber());
+    SetConfig(str(kComputerId), str(id));
+
+    ZvStartupStep("facade: settings");
+    LoadSettings(str("::assets/settings.xml"));
+
+    TFile::SetFolders(mData->mUserDir, mData->mCommonDir, mData->mDesktopDir);
+    TFile::mFirstPeek = IsEnabled(str(kFirstPeek));
+    ZvStartupStep("facade: second resource scan");
+    TFile::ScanForResources();
+
+    ZvStartupStep("facade: string tables");
+    mData->mStringTable->LoadStringTable(str("strings.xml"));
+    // The window manager's string look-up is switched on here once it exists.
+    mData->mStringTable->MergeFolderStringTables();
+
+    str product = mData->GetProductName();
+    mData->Init();
+    WriteDbg("%s, version %s.", product.c_str(), mData->GetVersion().c_str());
+    SetConfig(str(kGameName), product);
+    SetConfig(str(kGameVersion), mData->GetVersion());
+    ZvStartupStep("facade: end");
+}
+
+TPlatform::~TPlatform() {
+    ZvStartupStep("facade down: delete TWindowManager");
+    delete mData->mWindowManager;
+    mData->mWindowManager = nullptr;
+    delete mWindowScript;
+    mWindowScript = nullptr;
+    ZvStartupStep("facade down: destroy platform tasks");
+    mData->mTaskList.DestroyAll();
+    ZvStartupStep("facade down: delete TSoundManager");
+    delete mData->mSoundManager;
+    mData->mSoundManager = nullptr;
+    ZvStartupStep("facade down: delete TZvMiniVecDraw");
+    delete mData->mVecDraw;
+    mData->mVecDraw = nullptr;
+    ZvStartupStep("facade down: renderer shut-down");
+    TRenderer::ShutDown();
+    mPlatform = nullptr;
+    ZvStartupStep("facade down: delete TStringTable");
+    delete mData->mStringTable;
+    mData->mStringTable = nullptr;
+    ZvStartupStep("facade down: delete TAssetManager");
+    delete mData->mAssetManager;
+    mData->mAssetManager = nullptr;
+    ZvStartupStep("facade down: delete host layer");
+    delete mData;
+    mData = nullptr;
+    TConfig::Clear();
+    ZvStartupStep("facade down: file system shut-down");
+    TFile::ShutDownFileSystem();
+}
+
+TWindowManager* TPlatform::GetWindowManager() const { return mData->mWindowManager; }
+TAssetManager* TPlatform::GetAssetManager() const { return mData->mAssetManager; }
+TSoundManager* TPlatform::GetSoundManager() const { return mData->mSoundManager; }
+TStringTable* TPlatform::GetStringTable() const { return mData->mStringTable; }
+TTaskList* TPlatform::GetTaskList() const { return &mData->mTaskList; }
+void TPlatform::AdoptTask(TTask* task) { mData->mTaskList.AdoptTask(task); }
+bool TPlatform::OrphanTask(TTask* task) { return mData->mTaskList.OrphanTask(task); }
+uint32_t TPlatform::Rand() { return mData->mRandom.Rand32(); }
+void TPlatform::GenerateGUID(int32_t* out) { zvGenerateGUID(out); }
+
+void TPlatform::GetEvent(TEvent* event) { mData->GetEvent(event); }
+void TPlatform::Exit(int status) { mData->Exit(status); }
+bool TPlatform::IsForeground() const { return mData->IsForeground(); }
+uint32_t TPlatform::Timer() const { return ZvTimer(); }
+
+void TPlatform::SetDisplay(unsigned width, unsigned height, bool fullScreen) {
+    // The screen window is made and sized here once the window manager exists.
+    mData->SetDisplay(width, height, fullScreen);
+    // The renderer's top clipping rectangle is replaced here once it exists.
+}
+
+void TPlatform::GetDisplay(unsigned* width, unsigned* height, bool* fullScreen) const {
+    mData->GetDisplay(width, height, fullScreen);
+}
+
+bool TPlatform::SetFullscreen(bool fullScreen) { return mData->SetFullscreen(fullScreen); }
+bool TPlatform::IsFullscreen() const { return mData->IsFullscreen(); }
+
+void TPlatform::SetCursor(boost::shared_ptr<TTexture> image, TPoint hotSpot, bool flag) {
+    mData->SetCursor(image, hotSpot, flag);
+}
+
+void TPlatform::ShowCursor(bool show) { mData->ShowCursor(show); }
+TPlatform::ECursorMode TPlatform::GetCursorMode() const { return ECursorMode(mData->GetCursorMode()); }
+void TPlatform::SetWindowTitle(const char* title) { mData->SetWindowTitle(title); }
+void TPlatform::OpenBrowser(const char* address) { mData->OpenBrowser(address); }
+void TPlatform::CreateApplicationWindow() { mData->CreateApplicationWindow(); }
+
+bool TPlatform::InitSound() {
+    if (!mData->mSoundManager) {
+        ZvStartupStep("create TSoundManager");
+        mData->mSoundManager = new TSoundManager;
+    }
+    // TSoundManager::Init() answers here once the sound manager exists.
+    return true;
+}

@@ -1,0 +1,31 @@
+// Helpers of the engine-entry tests: a headless engine in a temporary working folder.
+#pragma once
+#include "TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace spinetest {
+
+// Runs the test inside a fresh folder (with assets/ when settings are given),
+// with the headless host and temporary XDG folders; restores all on leaving.
+class HeadlessWorld {
+public:
+    explicit HeadlessWorld(const std::string& settingsXml = std::string());
+    ~HeadlessWorld();
+    HeadlessWorld(const HeadlessWorld&) = delete;
+    HeadlessWorld& operator=(const HeadlessWorld&) = delete;
+    const zvtest::TempDir& Dir() const { return mDir; }
+
+private:
+    zvtest::TempDir mDir;
+    std::string mOldCwd;
+    std::vector<std::pair<std::string, std::string>> mOldEnv;  // name, value ("\1" when unset)
+};
+
+// The steps of start-up and shut-down recorded while the recorder is on.
+std::vector<std::string>& RecordedSteps();
+void StartRecording();
+void StopRecording();
+
+}  // namespace spinetest
