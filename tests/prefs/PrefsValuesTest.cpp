@@ -118,6 +118,17 @@ TEST_F(PrefsTest, ValuesRoundTripThroughTheFile) {
     EXPECT_EQ(prefs->GetNumUsers(), 2u);
 }
 
+TEST_F(PrefsTest, SaveMakesAMissingUserFolderPrivate) {
+    const std::string user = mDir / "gone";
+    TFile::SetFolders(str(user.c_str()), str(), str());
+    auto prefs = Open(true);
+    EXPECT_TRUE(prefs->SetInt("score", 4, -1, true));
+    struct stat info;
+    ASSERT_EQ(stat(user.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(Open(false)->GetInt("score", 0, -1), 4);
+}
+
 TEST_F(PrefsTest, SavingDisabledWritesNothing) {
     auto prefs = Open(false);
     EXPECT_TRUE(prefs->SetInt("score", 7, -1, true));

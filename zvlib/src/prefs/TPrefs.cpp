@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,7 +45,10 @@ bool sIsText(const TPrefs::TBytes& data) {
     return !data.empty() && data.back() == 0 && std::memchr(data.data(), 0, data.size()) == &data.back();
 }
 
+// Section names are lower case and short enough for any chunk.
 str sLower(str text) {
+    if (static_cast<unsigned long>(text.length()) > kInstallFileMax)
+        text = text.substr(0, kInstallFileMax);
     text.downcase();
     return text;
 }
@@ -242,6 +246,9 @@ bool TPrefs::SavePrefs() {
             return false;
         mBackupPending = false;
     }
+    // The per-user folder is made at start-up; make it again if it went away.
+    if (TFile::mUserDir.length() > 0)
+        mkdir(TFile::mUserDir.c_str(), 0700);
     str error;
     if (!ZvReplaceFile(path, out.data(), out.size(), 0600, &error)) {
         WriteDbg("TPrefs: could not save %s (%s); the old file is kept", path.c_str(), error.c_str());
