@@ -43,14 +43,14 @@ add_custom_command(
   COMMENT "Copying hand-written assets"
   VERBATIM)
 
-set(zv_common ${ZV_ASSETGEN_DIR}/assetcommon.py ${ZV_ASSETGEN_DIR}/faces.txt)
+set(zv_common ${ZV_ASSETGEN_DIR}/assetcommon.py)
 
 add_custom_command(
   OUTPUT ${zv_stamps}/tiles.stamp
   COMMAND ${ZV_PYTHON3} -B ${ZV_ASSETGEN_DIR}/gen_tiles.py
           --out ${ZV_ASSETS_DIR} --review ${ZV_ASSETS_REVIEW_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${zv_stamps}/tiles.stamp
-  DEPENDS ${ZV_ASSETGEN_DIR}/gen_tiles.py ${zv_common}
+  DEPENDS ${ZV_ASSETGEN_DIR}/gen_tiles.py ${ZV_ASSETGEN_DIR}/faces.txt ${zv_common}
   COMMENT "Generating tile art"
   VERBATIM)
 

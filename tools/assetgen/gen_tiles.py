@@ -323,16 +323,23 @@ def frame_around(pic, kind, w, h):
     return img
 
 
-def badge(text):
-    size = 56
+def badge(text, hue=None):
+    """A round numeral; faces that differ in colour get a badge of that colour too."""
+    import colorsys
+    size = 64
     img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    d.ellipse((0, 0, size - 1, size - 1), fill=(120, 30, 30, 255))
-    d.ellipse((4, 4, size - 5, size - 5), fill=(250, 246, 236, 255))
-    f = font(ac.TEXT_FONT, 34 if len(text) == 1 else 27)
+    if hue is None:
+        ring, fill, ink = (120, 30, 30), (250, 246, 236), (110, 20, 20)
+    else:
+        r, g, b = colorsys.hsv_to_rgb((float(hue) % 360) / 360.0, 0.85, 0.72)
+        ring, fill, ink = (40, 30, 20), (int(r * 255), int(g * 255), int(b * 255)), (255, 255, 255)
+    d.ellipse((0, 0, size - 1, size - 1), fill=ring + (255,))
+    d.ellipse((4, 4, size - 5, size - 5), fill=fill + (255,))
+    f = font(ac.TEXT_FONT, 40 if len(text) == 1 else 31)
     box = d.textbbox((0, 0), text, font=f)
     d.text(((size - (box[2] - box[0])) / 2 - box[0], (size - (box[3] - box[1])) / 2 - box[1]), text,
-           font=f, fill=(110, 20, 20, 255))
+           font=f, fill=ink + (255,))
     return img
 
 
@@ -381,7 +388,7 @@ def large_face(face):
         e = fit(render_emoji(o["extra"]), 52, 52)
         img.alpha_composite(e, (LG_W - e.width - 6, 6))
     if "badge" in o:
-        b = badge(str(o["badge"]))
+        b = badge(str(o["badge"]), o.get("hue"))
         img.alpha_composite(b, (LG_W - b.width - 6, LG_H - b.height - 6))
     return img
 
