@@ -161,6 +161,10 @@ void TPlatformData::CreateApplicationWindow() {
     mHost->PostEvent(command);
 }
 
+void TPlatformData::PostHostEvent(const THostEvent& event) {
+    mHost->PostEvent(event);
+}
+
 uint32_t TPlatformData::Timer() const {
     return ZvTimer();
 }

@@ -58,6 +58,9 @@ public:
     str GetVersion() const { return mVersion; }
     // Posts the host command 'new ', which comes back as a frame event.
     void CreateApplicationWindow();
+    // Appends an event to the host's own queue, as the toolkit would deliver
+    // it (a window close request from tools and tests, for instance).
+    void PostHostEvent(const THostEvent& event);
 
     // Events and the pump (TPlatformDataEvents.cpp).
     void GetEvent(TEvent* event);

@@ -175,6 +175,16 @@ bool TSdlHost::TakeFollowingText(THostEvent* text) {
 }
 
 void TSdlHost::PostEvent(const THostEvent& event) {
+    if (event.kind == THostEvent::kWindowClose && mWindow) {
+        // The very event the window manager sends when the user closes the window.
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = SDL_GetWindowID(mWindow);
+        SDL_PushEvent(&e);
+        return;
+    }
     if (mCommandEvent == 0)
         return;
     // The SDL event only marks the place in the queue; the record itself
