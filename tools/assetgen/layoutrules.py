@@ -241,6 +241,10 @@ def layout_errors(path, text):
             x, y = ac.tile_xy(layer, col, row)
             if y + ac.TILE_H > CONVEYOR_TOP:
                 errors.append("tile (%d,%d,%d) reaches into the conveyor" % (layer, col, row))
+            # a conveyor tile is selected as if it lay at layer 0, column 0, row 0: that cell
+            # and the cells above it must stay empty for it to count as free
+            if layer <= 1 and col <= 1 and row <= 1:
+                errors.append("tile (%d,%d,%d) covers the conveyor tiles' cell" % (layer, col, row))
         return errors
     # classic play may deal any layout in levels/ with no day won; adventure days deal antiques
     days = [0]
@@ -253,8 +257,8 @@ def layout_errors(path, text):
         ordinary = n - dealt - (2 if kind == "level" and beaten > 8 else 0)
         if ordinary < 0 or math.ceil(0.4 * ordinary) > family_limit(beaten):
             errors.append("the deck cannot fill %d ordinary tiles" % ordinary)
-    if kind != "level":
-        k = math.ceil(0.4 * n)
-        if k > family_limit(0):
-            errors.append("the classic deck cannot fill %d tiles" % n)
+    # every layout in levels/, the adventure days included, is offered for classic play
+    k = math.ceil(0.4 * n)
+    if k > family_limit(0):
+        errors.append("the classic deck cannot fill %d tiles" % n)
     return errors
