@@ -100,7 +100,7 @@ def generation_is_repeatable(assets):
     with tempfile.TemporaryDirectory() as tmp:
         out, rev = os.path.join(tmp, "a"), os.path.join(tmp, "r")
         for script, extra in (("gen_layouts.py", ["--review", rev]), ("gen_tiles.py", ["--review", rev]),
-                              ("gen_audio.py", ["--sfx"])):
+                              ("gen_audio.py", ["--sfx", "--music"])):
             subprocess.run([sys.executable, "-B", os.path.join(GEN, script), "--out", out] + extra, check=True)
         for dirpath, _, files in os.walk(out):
             for f in files:
