@@ -1,0 +1,4 @@
+// TLuaMessage: out-of-line destructor.
+#include "messages/TLuaMessage.h"
+
+TLuaMessage::~TLuaMessage() {}

@@ -1,0 +1,4 @@
+// TLuaFunction: out-of-line destructor.
+#include "script/TLuaFunction.h"
+
+TLuaFunction::~TLuaFunction() {}
