@@ -110,10 +110,9 @@ TScript::~TScript() {
     DeleteDeferredTables();
     mBindings.Unbind();
     bool alive = !mUniverse || !mUniverse->mClosed;
-    if (alive) {
-        delete mBody;
-        delete mThreadOwner;
-    }
+    // Their anchors leave a closed state alone.
+    delete mBody;
+    delete mThreadOwner;
     TScriptRegistry::Detach(this, mUniverse, mOwnsState);
     if (mOwnsState && alive)
         lua_close(mState);
