@@ -14,9 +14,16 @@ TEST(XvfbWindow, OpensPumpsClosesAndExitsCleanly) {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display (run under xvfb-run)";
     zvtest::TempDir tmp;
+    // Slow unwinding, so leaks inside libraries without frame pointers still
+    // show the library that made them.
+    const char* asan = getenv("ASAN_OPTIONS");
+    std::string asanOptions = std::string(asan ? asan : "detect_leaks=1") + ":fast_unwind_on_malloc=0";
     std::string command = "env -u STAGECRAFT_HEADLESS LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy"
                           " XDG_DATA_HOME=" + tmp / "data" + " XDG_CONFIG_HOME=" + tmp / "config" +
-                          " XDG_DATA_DIRS=" + tmp / "system" + " " SPINE_DEMO " 2>&1";
+                          " XDG_DATA_DIRS=" + tmp / "system" +
+                          // Leaks are checked in sanitizer builds; only those of libraries below SDL are excused.
+                          " ASAN_OPTIONS=" + asanOptions +
+                          " LSAN_OPTIONS=suppressions=" SPINE_LSAN_SUPPRESSIONS " " SPINE_DEMO " 2>&1";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;

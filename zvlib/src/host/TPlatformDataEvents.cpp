@@ -3,23 +3,21 @@
 
 #include "host/THost.h"
 #include "host/THostEvent.h"
+#include "platform/TPlatform.h"
 
 #include <cctype>
 #include <vector>
 
 namespace {
 
-// Codes of the extended mouse event.
-enum : int32_t {
-    kSecondaryUp = 0,
-    kSecondaryDown = 1,
-    kTertiaryUp = 2,
-    kTertiaryDown = 3,
-    kWheelHorizontal = 4,
-    kWheelHorizontalNegative = 5,
-    kWheelVertical = 6,
-    kWheelVerticalNegative = 7,
-};
+const int32_t kSecondaryUp = TPlatform::kSecondaryButtonUp;
+const int32_t kSecondaryDown = TPlatform::kSecondaryButtonDown;
+const int32_t kTertiaryUp = TPlatform::kTertiaryButtonUp;
+const int32_t kTertiaryDown = TPlatform::kTertiaryButtonDown;
+const int32_t kWheelHorizontal = TPlatform::kWheelHorizontal;
+const int32_t kWheelHorizontalNegative = TPlatform::kWheelHorizontalNegative;
+const int32_t kWheelVertical = TPlatform::kWheelVertical;
+const int32_t kWheelVerticalNegative = TPlatform::kWheelVerticalNegative;
 
 // The 8-bit character of a key for which the toolkit sends no text (named
 // keys, and letters typed with Control); 0 when the key has none.
