@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         table.GetFlashStrings(flash);
         std::vector<str> labels;
         // Expand a few labels made from the input itself.
-        for (size_t i = 0; i + 1 < size && labels.size() < 16; i += 7)
+        for (size_t i = 0; i + 4 <= size && labels.size() < 16; i += 7)
             labels.push_back(str(reinterpret_cast<const char*>(data) + i, 4));
         for (const str& l : flash)
             labels.push_back(l);

@@ -1,9 +1,9 @@
 // TGetChar: the byte source the XML tokenizer reads, and its form over a text in memory.
 #pragma once
 
-// Sources over memory expose their bytes through [mCur, mEnd) so the tokenizer
-// reads them without a virtual call; other sources leave the window empty and
-// are read through DoGetChar.
+// Sources over memory expose their whole input through [mBegin, mEnd), read
+// position mCur, so the tokenizer scans it directly; other sources leave the
+// window empty and are read through DoGetChar.
 class TGetChar {
 public:
     virtual ~TGetChar() {}
@@ -20,6 +20,11 @@ public:
         else
             UngetChar(c);
     }
+
+    bool HasWindow() const { return mBegin != mEnd; }
+    const unsigned char* WindowCur() const { return mCur; }
+    const unsigned char* WindowEnd() const { return mEnd; }
+    void SetWindowCur(const unsigned char* p) { mCur = p; }
 
 protected:
     const unsigned char* mBegin = nullptr;

@@ -30,11 +30,27 @@ bool sReadWhole(TFile& f, std::string* out) {
 }
 
 // Keeps the token text in one str whose buffer is reused from token to token.
-inline void sSetText(str* s, const std::string& text) {
+inline void sSetText(str* s, std::string_view text) {
     s->overlay(0, text.data(), static_cast<unsigned int>(text.size()), true);
 }
 
 } // namespace
+
+// Element and attribute names repeat through a document; the parser hands out
+// one shared str per name instead of a new copy each time.
+struct TXmlNode::NameCache {
+    str slots[64];
+    str Get(std::string_view text) {
+        unsigned h = 2166136261u;
+        for (unsigned char c : text)
+            h = (h ^ c) * 16777619u;
+        str& slot = slots[h & 63];
+        if (static_cast<size_t>(slot.length()) != text.size() || memcmp(slot.c_str(), text.data(), text.size()) != 0 ||
+            text.empty())
+            slot = str(text.data(), text.size());
+        return slot;
+    }
+};
 
 TXmlNode::TXmlNode() {}
 
@@ -51,10 +67,13 @@ void TXmlNode::Clear() {
     work.swap(mChildren);
     while (!work.empty()) {
         TXmlNode* n = work.back();
-        work.pop_back();
-        work.insert(work.end(), n->mChildren.begin(), n->mChildren.end());
-        n->mChildren.clear();
-        delete n;
+        if (n->mChildren.empty()) {
+            work.pop_back();
+            delete n;
+        } else {
+            work.push_back(n->mChildren.back());
+            n->mChildren.pop_back();
+        }
     }
     mAttributes.clear();
     mName = str();
@@ -71,6 +90,8 @@ void TXmlNode::SetContent(char const* text) {
 
 TXmlNode* TXmlNode::CreateChild(char const* name) {
     TXmlNode* child = new TXmlNode(name);
+    if (mChildren.empty())
+        mChildren.reserve(4);
     mChildren.push_back(child);
     return child;
 }
@@ -139,7 +160,12 @@ bool TXmlNode::GetNextAttribute(str* name, str* value) {
 }
 
 TXmlNode* TXmlNode::OnOpenTag(str const& name) {
-    return CreateChild(name.c_str());
+    TXmlNode* child = new TXmlNode;
+    child->mName = name;
+    if (mChildren.empty())
+        mChildren.reserve(4);
+    mChildren.push_back(child);
+    return child;
 }
 
 void TXmlNode::OnEndTag(str const&) {}
@@ -149,10 +175,14 @@ void TXmlNode::OnContent(str const& text, int length) {
         return;
     if (mContentLength > 0)
         mContentLength = mContent.overlay(mContentLength, " ", 1, false);
+    else if (length < 64)
+        mContent._reserve(64);
     mContentLength = mContent.overlay(mContentLength, text.c_str(), static_cast<unsigned int>(length), true);
 }
 
 void TXmlNode::OnAttribute(str const& name, str const& value, bool quoted) {
+    if (mAttributes.empty())
+        mAttributes.reserve(4);
     mAttributes.push_back(TXmlAttribute{name, value, quoted});
 }
 
@@ -209,6 +239,7 @@ bool TXmlNode::Parse(TGetChar* source) {
     open.push_back(this);
     TXmlToken token;
     str text;
+    NameCache names;
     bool ok = true;
     for (;;) {
         ZvReadToken(source, &token);
@@ -223,7 +254,7 @@ bool TXmlNode::Parse(TGetChar* source) {
             continue;
         }
         bool closing = false;
-        TXmlNode* child = node->ParseTag(source, &closing);
+        TXmlNode* child = node->ReadTag(source, &closing, &names);
         if (child) {
             if (static_cast<int>(open.size()) > kMaxDepth) {
                 ok = false;
@@ -252,6 +283,11 @@ bool TXmlNode::Parse(TGetChar* source) {
 }
 
 TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* closing) {
+    NameCache names;
+    return ReadTag(source, closing, &names);
+}
+
+TXmlNode* TXmlNode::ReadTag(TGetChar* source, bool* closing, NameCache* names) {
     enum { kName, kAttribute, kValue } state = kName;
     *closing = false;
     TXmlNode* element = nullptr;
@@ -264,7 +300,7 @@ TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* closing) {
             return nullptr;
         // Quoted text is never tag punctuation.
         bool plain = !token.quoted && !token.startsWithEntity;
-        const std::string& t = token.text;
+        std::string_view t = token.text;
         if (plain && t.size() == 1 && t[0] == '>') {
             if (!element)
                 return nullptr;
@@ -279,7 +315,7 @@ TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* closing) {
                 *closing = true;
                 OnEndTag(str(t.data(), t.size()));
             } else {
-                element = OnOpenTag(str(t.data(), t.size()));
+                element = OnOpenTag(names->Get(t));
                 special = t == "?xml" || t == "!DOCTYPE" || t.compare(0, 3, "!--") == 0;
             }
             state = kAttribute;
@@ -288,7 +324,7 @@ TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* closing) {
             if (plain && t.size() == 1 && t[0] == '=')
                 state = kValue;
             else
-                pending = str(t.data(), t.size());
+                pending = names->Get(t);
             break;
         case kValue:
             if (element)

@@ -76,6 +76,9 @@ public:
     virtual void OnAttribute(str const& name, str const& value, bool quoted);
 
 private:
+    struct NameCache;
+    TXmlNode* ReadTag(TGetChar* source, bool* closing, NameCache* names);
+
     str mName;
     str mContent;
     int32_t mContentLength = 0;

@@ -11,11 +11,17 @@ namespace {
 struct CharClass {
     unsigned char space[256] = {};
     unsigned char delimiter[256] = {};
+    // Bytes that need a second look inside a token: '&' (escapes), NUL (ends
+    // the text) and UTF-8 lead bytes (which take their tail with them).
+    unsigned char special[256] = {};
     CharClass() {
         for (int c : {' ', '\t', '\n', '\v', '\f', '\r'})
             space[c] = delimiter[c] = 1;
         for (int c : {'<', '>', '='})
             delimiter[c] = 1;
+        special['&'] = special[0] = 1;
+        for (int c = 0xC0; c < 256; ++c)
+            special[c] = 1;
     }
 };
 const CharClass sClass;
@@ -92,11 +98,90 @@ size_t ZvDecodeEscapes(char* text, size_t length, bool* startsWithEntity) {
     return out;
 }
 
+namespace {
+
+inline const unsigned char* sSkipTail(const unsigned char* p, const unsigned char* end) {
+    int lead = *p++;
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    return end - p < extra ? end : p + extra;
+}
+
+// The same rules as the byte-by-byte reader below, scanning a source that
+// holds its whole input in memory.
+void sReadTokenInWindow(TGetChar* source, TXmlToken* token) {
+    std::string& buf = token->storage;
+    const unsigned char* p = source->WindowCur();
+    const unsigned char* end = source->WindowEnd();
+    while (p < end && sClass.space[*p])
+        ++p;
+    if (p == end) {
+        source->SetWindowCur(p);
+        return;
+    }
+    unsigned char c = *p;
+    if (c == '<' || c == '>' || c == '=') {
+        token->text = std::string_view(reinterpret_cast<const char*>(p), 1);
+        source->SetWindowCur(p + 1);
+        return;
+    }
+    bool special = false;
+    const unsigned char* start;
+    if (c == '"') {
+        token->quoted = true;
+        start = ++p;
+        while (p < end && *p != '"') {
+            if (sClass.special[*p]) {
+                special = true;
+                if (*p >= 0xC0) {
+                    p = sSkipTail(p, end);
+                    continue;
+                }
+            }
+            ++p;
+        }
+        token->text = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
+        source->SetWindowCur(p < end ? p + 1 : p);
+    } else {
+        start = p;
+        const unsigned char* last = p;
+        while (p < end && !sClass.delimiter[*p]) {
+            last = p;
+            if (sClass.special[*p]) {
+                special = true;
+                if (*p >= 0xC0) {
+                    p = sSkipTail(p, end);
+                    continue;
+                }
+            }
+            ++p;
+        }
+        // "word/>" reads as the word, "/" and ">".
+        if (p < end && *p == '>' && p - start >= 2 && last == p - 1 && *last == '/')
+            p = last;
+        token->text = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
+        source->SetWindowCur(p);
+    }
+    if (!special)
+        return;
+    buf.assign(token->text.data(), token->text.size());
+    if (const char* nul = static_cast<const char*>(memchr(buf.data(), 0, buf.size())))
+        buf.resize(static_cast<size_t>(nul - buf.data()));
+    buf.resize(ZvDecodeEscapes(&buf[0], buf.size(), &token->startsWithEntity));
+    token->text = buf;
+}
+
+} // namespace
+
 void ZvReadToken(TGetChar* source, TXmlToken* token) {
-    std::string& buf = token->text;
+    std::string& buf = token->storage;
     buf.clear();
+    token->text = std::string_view();
     token->quoted = false;
     token->startsWithEntity = false;
+    if (source->HasWindow()) {
+        sReadTokenInWindow(source, token);
+        return;
+    }
     int c = source->Get();
     while (c >= 0 && sClass.space[c])
         c = source->Get();
@@ -104,6 +189,7 @@ void ZvReadToken(TGetChar* source, TXmlToken* token) {
         return;
     if (c == '<' || c == '>' || c == '=') {
         buf.push_back(static_cast<char>(c));
+        token->text = buf;
         return;
     }
     if (c == '"') {
@@ -141,4 +227,5 @@ void ZvReadToken(TGetChar* source, TXmlToken* token) {
     if (const char* nul = static_cast<const char*>(memchr(buf.data(), 0, buf.size())))
         buf.resize(static_cast<size_t>(nul - buf.data()));
     buf.resize(ZvDecodeEscapes(&buf[0], buf.size(), &token->startsWithEntity));
+    token->text = buf;
 }

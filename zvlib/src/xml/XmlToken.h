@@ -1,11 +1,15 @@
 // The XML tokenizer and escape decoder over byte buffers, shared by the parser and the string tables.
 #pragma once
 #include <string>
+#include <string_view>
 
 class TGetChar;
 
+// text points into the source's memory when the token needed no decoding,
+// else into storage; it stays valid until the next read.
 struct TXmlToken {
-    std::string text;
+    std::string storage;
+    std::string_view text;
     bool quoted = false;
     bool startsWithEntity = false;
     bool AtEnd() const { return text.empty() && !quoted; }
