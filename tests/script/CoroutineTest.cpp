@@ -180,6 +180,46 @@ TEST(Coroutine, BaseScriptRunsCallsIntoAWaitingStateAtOnce) {
     EXPECT_EQ(GlobalString(L, "gLast"), "after");
 }
 
+namespace {
+// Waits the way the window system's message wait does: a bound method that
+// yields one value from inside the coroutine.
+class TWaiter {
+public:
+    int Wait(lua_State* L) {
+        ++mWaits;
+        lua_pushstring(L, "yielded");
+        return lua_yield(L, 1);
+    }
+    int mWaits = 0;
+};
+} // namespace
+
+TEST(Coroutine, BoundMethodCanYieldTheCoroutine) {
+    TScript script;
+    lua_State* L = script.GetState();
+    TWaiter waiter;
+    TLuaBindings bindings;
+    bindings.Bind(L, {{"Wait", LPCD::Method(&waiter, &TWaiter::Wait)}});
+    ASSERT_EQ(script.DoLuaString("return function() while true do local m, f = Wait(); gGot = m; "
+                                 "if f then f() end end end"),
+              0);
+    EXPECT_EQ(waiter.mWaits, 1);
+    EXPECT_TRUE(script.CoroutineActive());
+    lua_State* co = script.GetCoroutine();
+    EXPECT_STREQ(lua_tostring(co, -1), "yielded");
+    for (int i = 0; i < 1000; ++i) {
+        lua_pushnumber(L, i);
+        ASSERT_EQ(script.Resume(1), 0);
+    }
+    EXPECT_EQ(waiter.mWaits, 1001);
+    EXPECT_EQ(GlobalNumber(L, "gGot"), 999);
+    EXPECT_LE(lua_gettop(co), 2);
+    // Outside a coroutine the same call cannot yield: an ordinary error.
+    LogCapture log;
+    EXPECT_NE(script.DoLuaString("return (function() Wait() end)()"), 0);
+    EXPECT_NE(log.Take().find("attempt to yield across metamethod/C-call boundary"), std::string::npos);
+}
+
 TEST(Coroutine, BodyThatFailsBeforeItsFirstWaitIsLoggedAndPaused) {
     TScript script;
     LogCapture log;

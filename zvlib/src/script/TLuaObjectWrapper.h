@@ -19,7 +19,8 @@ public:
     TLuaObjectWrapper& operator=(const TLuaObjectWrapper&) = delete;
 
     // Pushes the value on the wrapper's state, or on L (a thread of the same
-    // state).
+    // state). Once the state is closed this pushes nil, so call it then only
+    // with another, live state.
     void Push() const { Push(mState); }
     void Push(lua_State* L) const;
 
