@@ -335,3 +335,42 @@ TEST(LuaTable, WrapperOutlivingItsStateDoesNotTouchIt) {
     EXPECT_EQ(table->GetString(1, "gone"), str("gone"));
     delete table;
 }
+
+TEST(ScriptState, MathOpensOnlyWhenAsked) {
+    TScript script;
+    lua_State* L = script.GetState();
+    EXPECT_EQ(GlobalType(L, "math"), "nil");
+    ZvOpenMathLibrary(L);
+    ASSERT_EQ(script.DoLuaString("gFloor = math.floor(2.7)"), 0);
+    EXPECT_EQ(GlobalNumber(L, "gFloor"), 2);
+}
+
+TEST(CompatRunners, DoStringAndDoBufferAlertOnFailureAndRefuseBinary) {
+    TScript script;
+    lua_State* L = script.GetState();
+    int top = lua_gettop(L);
+    EXPECT_EQ(lua_dostring(L, "gDone = 'yes'"), 0);
+    EXPECT_EQ(GlobalString(L, "gDone"), "yes");
+    LogCapture log;
+    EXPECT_EQ(lua_dostring(L, "error('from dostring', 0)"), LUA_ERRRUN);
+    const char binary[] = "\033Lua\x51";
+    EXPECT_EQ(lua_dobuffer(L, binary, sizeof binary - 1, "bin"), LUA_ERRSYNTAX);
+    std::string out = log.Take();
+    EXPECT_NE(out.find("Lua error: from dostring\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Lua error: bin: precompiled chunk refused\n"), std::string::npos) << out;
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST(CallWithAlert, LogsThroughAlertAndLeavesTheErrorValue) {
+    TScript script;
+    lua_State* L = script.GetState();
+    int top = lua_gettop(L);
+    ASSERT_EQ(script.DoLuaString("function Boom(x) error(x, 0) end"), 0);
+    LogCapture log;
+    lua_getglobal(L, "Boom");
+    lua_pushstring(L, "via handler");
+    EXPECT_EQ(TScript::CallWithAlert(L, 1, 0), LUA_ERRRUN);
+    EXPECT_STREQ(lua_tostring(L, -1), "via handler");
+    lua_settop(L, top);
+    EXPECT_NE(log.Take().find("Lua error: via handler\n"), std::string::npos);
+}

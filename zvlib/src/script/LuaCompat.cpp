@@ -72,6 +72,10 @@ void ZvOpenLibraries(lua_State* L, bool withMath) {
     lua_register(L, "loadfile", ZvLuaLoadFile);
 }
 
+void ZvOpenMathLibrary(lua_State* L) {
+    OpenOne(L, luaopen_math, LUA_MATHLIBNAME);
+}
+
 int ZvLoadSource(lua_State* L, const char* bytes, size_t size, const char* chunkName) {
     if (ZvIsPrecompiled(bytes, size)) {
         lua_pushfstring(L, "%s: precompiled chunk refused", chunkName ? chunkName : "?");

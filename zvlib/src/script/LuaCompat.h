@@ -32,6 +32,8 @@ inline int luaU_dump(lua_State* L, lua_Writer writer, void* data) {
 // dofile and loadfile are replaced by the engine's loaders, and its loaders of
 // text (loadstring, load) refuse precompiled chunks.
 void ZvOpenLibraries(lua_State* L, bool withMath);
+// The math library alone, for a state that has the others (particle systems).
+void ZvOpenMathLibrary(lua_State* L);
 
 // True when the bytes begin like a precompiled chunk.
 inline bool ZvIsPrecompiled(const char* bytes, size_t size) {

@@ -52,10 +52,11 @@ bool HasFrames(lua_State* co) {
     return lua_getstack(co, 0, &ar) != 0;
 }
 
-// Protected call of the function below nargs values with _ALERT as handler.
+} // namespace
+
 // A native exception escaping into the call leaves no error value that
 // _ALERT saw, so it is logged here.
-int PCallWithAlert(lua_State* L, int nargs, int nresults) {
+int TScript::CallWithAlert(lua_State* L, int nargs, int nresults) {
     int base = lua_gettop(L) - nargs;
     lua_getglobal(L, "_ALERT");
     bool handler = lua_isfunction(L, -1);
@@ -75,8 +76,6 @@ int PCallWithAlert(lua_State* L, int nargs, int nresults) {
     }
     return status;
 }
-
-} // namespace
 
 str& TScript::LuaPath() {
     static str sPath = "assets/?;?;../?;../../?";
@@ -264,14 +263,14 @@ int TScript::RunFunction(int argCount, int resultCount) {
         lua_pop(M, 1);
         if (!defined && (luaL_loadbuffer(M, kGetClosureText, sizeof kGetClosureText - 1,
                                          "GetClosure") != 0 ||
-                         PCallWithAlert(M, 0, 0) != 0)) {
+                         CallWithAlert(M, 0, 0) != 0)) {
             lua_pop(M, 2 + argCount);
             lua_pushliteral(L, "GetClosure could not be defined");
             return LUA_ERRRUN;
         }
         lua_getglobal(M, "GetClosure");
         lua_insert(M, -(argCount + 2));
-        int status = PCallWithAlert(M, argCount + 1, 1);
+        int status = CallWithAlert(M, argCount + 1, 1);
         if (status != 0) {
             if (M != L)
                 lua_xmove(M, L, 1);
@@ -295,7 +294,7 @@ int TScript::RunFunction(int argCount, int resultCount) {
     if (C != L)
         lua_xmove(L, C, argCount + 1);
     int before = lua_gettop(C) - argCount - 1;
-    int status = PCallWithAlert(C, argCount, resultCount);
+    int status = CallWithAlert(C, argCount, resultCount);
     if (C != L)
         lua_xmove(C, L, lua_gettop(C) - before);
 
@@ -375,7 +374,7 @@ int TScript::DoLuaString(str text, int length) {
     lua_getglobal(C, "LuaErrorMessage");
     if (!lua_isnil(C, -1)) {
         lua_pushstring(C, message.c_str());
-        PCallWithAlert(C, 1, 0);
+        CallWithAlert(C, 1, 0);
     }
     lua_settop(C, callTop);
     return status;

@@ -86,6 +86,10 @@ public:
     static str& LuaPath();
     // The newest live script of L's state (what `_SCRIPT` names), or null.
     static TScript* FromState(lua_State* L);
+    // Calls the function below nargs values on L in protected mode with
+    // _ALERT as the error handler (which logs the error); the error value is
+    // left on the stack on failure. Returns the status.
+    static int CallWithAlert(lua_State* L, int nargs, int nresults);
 
 protected:
     // Opens the libraries and sets the engine globals, unless this is a
