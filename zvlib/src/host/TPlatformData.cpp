@@ -11,6 +11,7 @@
 #include "platform/TPlatform.h"
 #include "sound/TSoundManager.h"
 #include "strings/TStringTable.h"
+#include "text/TFontData.h"
 #include "text/TZvMiniVecDraw.h"
 #include "windows/TWindowManager.h"
 
@@ -66,6 +67,7 @@ str FindResourcesFolder(const char* productName) {
 
 TPlatformData::TPlatformData(int, char**, bool, EHostKind kind) {
     ZvStartupStep("host: begin");
+    mFontData = new TFontData;
     if (kind == kHostHeadless) {
         mHeadless = new THeadlessHost;
         mHost.reset(mHeadless);
@@ -136,6 +138,8 @@ TPlatformData::~TPlatformData() {
     delete mAssetManager;
     mAssetManager = nullptr;
     mEventQueue.clear();
+    delete mFontData;
+    mFontData = nullptr;
     ZvStartupStep("host down: destroy context and window");
     mHost.reset();
     mHeadless = nullptr;

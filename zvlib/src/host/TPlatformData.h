@@ -7,7 +7,6 @@
 #include "platform/TEvent.h"
 #include "platform/ZentroviaExec.h"
 #include "tasks/TTaskList.h"
-#include "text/TFontData.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -23,6 +22,7 @@ class TAssetManager;
 class TSoundManager;
 class TStringTable;
 class TZvMiniVecDraw;
+class TFontData;
 class TTexture;
 
 // True while the movie window plays (Option-Return then does not switch modes).
@@ -96,6 +96,8 @@ public:
     int32_t GetCursorMode() const { return mCursorMode; }
     // Where the logical screen sits in the window now.
     TLetterbox GetLetterbox();
+    // The pointer in logical coordinates (the software cursor follows it).
+    void MousePositionLogical(int32_t* x, int32_t* y);
 
     // The frame-rate log of EndDraw, exposed for its own test: records one
     // frame at time t and returns the rate written, or 0 when none was.
@@ -112,7 +114,7 @@ public:
     str mDesktopDir;
     str mVersion;
     TTaskList mTaskList;
-    TFontData mFontData;
+    TFontData* mFontData = nullptr;  // released before the context, like every GL user
     TZvMiniVecDraw* mVecDraw = nullptr;
     TWindowManager* mWindowManager = nullptr;
     TAssetManager* mAssetManager = nullptr;
@@ -132,7 +134,6 @@ private:
     void AppendRecord(int32_t type, int32_t code, int32_t x, int32_t y);
     TEvent DefaultRecord();
     void WindowToLogical(int32_t wx, int32_t wy, int32_t* lx, int32_t* ly);
-    void MousePositionLogical(int32_t* x, int32_t* y);
     void TranslateKeyDown(const THostEvent& event, TEvent record);
     void TranslateKeyUp(const THostEvent& event, TEvent record);
     void TranslateText(const THostEvent& event, TEvent record);
