@@ -77,8 +77,8 @@ void TSdlHost::Fail(const char* what) {
 }
 
 bool TSdlHost::Start() {
-    // The engine paces and draws itself; SDL's own quit-on-signal and
-    // screensaver rules stay as they are.
+    // A full-screen program hides itself when it loses the focus (the host
+    // layer does that), so SDL must not minimise it a second time.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Fail("SDL_Init");
