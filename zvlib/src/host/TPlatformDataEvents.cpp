@@ -4,6 +4,7 @@
 #include "host/THost.h"
 #include "host/THostEvent.h"
 #include "platform/TPlatform.h"
+#include "sound/TSoundManager.h"
 
 #include <cctype>
 #include <vector>
@@ -124,8 +125,9 @@ void TPlatformData::Exit(int) {
     mQuit = true;
 }
 
-void TPlatformData::PauseSounds(bool) {
-    // The sound manager pauses and resumes all types here once it exists.
+void TPlatformData::PauseSounds(bool pause) {
+    if (mSoundManager)
+        mSoundManager->PauseAllSounds(pause, -1);
 }
 
 void TPlatformData::InvalidateScreen() {
@@ -159,7 +161,8 @@ void TPlatformData::IdleWork(TEvent* event) {
     } else {
         mSleepTime = 0;
     }
-    // Sound-stream notifications are handled here once the sound manager exists.
+    if (mSoundManager)
+        mSoundManager->HandleNotifications();
     mTaskList.DoAll(TTask::kLogicPass);
     *event = DefaultRecord();
 }

@@ -228,6 +228,5 @@ bool TPlatform::InitSound() {
         ZvStartupStep("create TSoundManager");
         mData->mSoundManager = new TSoundManager;
     }
-    // TSoundManager::Init() answers here once the sound manager exists.
-    return true;
+    return mData->mSoundManager->Init();
 }

@@ -1,0 +1,19 @@
+// TAudioDevice: the host's audio output that pulls the sound mixer, real or silent.
+#include "host/TAudioDevice.h"
+
+#include "host/TSdlAudioDevice.h"
+#include "host/TSilentAudioDevice.h"
+#include "platform/TPlatform.h"
+
+#include <cstdlib>
+
+TAudioDevice* ZvOpenAudioDevice(TSoundMixer* mixer, bool preferSilent) {
+    if (!(preferSilent && !getenv("SDL_AUDIODRIVER"))) {
+        TSdlAudioDevice* device = new TSdlAudioDevice(mixer);
+        if (device->Open())
+            return device;
+        WriteDbg("No audio device (%s): sounds play silently.", device->LastError());
+        delete device;
+    }
+    return new TSilentAudioDevice(mixer);
+}

@@ -1,0 +1,92 @@
+// TSoundStream: one playback channel of the sound manager, playing a decoded buffer.
+#pragma once
+#include "sound/TSoundMixer.h"
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include <cstdint>
+
+class TPlatform;
+class TSoundManager;
+class TSoundInstance;
+class TStreamNotify;
+class TStreamSpooler;
+
+// Owned by the sound manager from construction until it ends or is killed.
+// The whole decoded buffer goes to the channel at once, followed by a callback
+// that only marks it played; the manager's notification pass does the rest.
+class TSoundStream : public boost::enable_shared_from_this<TSoundStream> {
+public:
+    // What the channel plays: the buffer and its format.
+    struct TSoundHeader {
+        const int16_t* samples = nullptr;
+        uint32_t numChannels = 0;
+        uint32_t sampleRate = 0;  // 16.16 fixed point
+        uint32_t loopStart = 0;
+        uint32_t loopEnd = 0;
+        uint8_t encode = 0;
+        uint8_t baseFrequency = 0;
+        uint32_t numFrames = 0;
+        uint16_t sampleSize = 0;  // bits
+    };
+    // The channel record.
+    struct TChannel {
+        TSoundHeader header;
+        int hostChannel = -1;  // mixer channel, -1 until Init
+        int16_t result = 0;
+        float volume = 1.0f;   // current volume, 0..1
+        TSoundStream* stream = nullptr;
+        bool active = false;   // a buffer was queued
+        TSampleBlock block;    // keeps header.samples alive while queued
+    };
+
+    // Registers itself with the platform's sound manager, which owns it from
+    // then on (when there is none, the caller keeps it).
+    TSoundStream(TPlatform* platform, TStreamSpooler* spooler, bool loop, int type,
+                 boost::shared_ptr<TStreamNotify> notify);
+    ~TSoundStream();
+    TSoundStream(const TSoundStream&) = delete;
+    TSoundStream& operator=(const TSoundStream&) = delete;
+
+    // Opens the channel for the spooler's sound; false when the manager is
+    // not initialised, no channel is free, or the sound is gone. The float
+    // has no effect.
+    bool Init(int rate, int channels, int bits, float);
+    // Plays the whole buffer from its start at the current volumes.
+    void Play(bool);
+    void SetVolume(float volume);
+    // Pausing silences; resuming starts the buffer again from its start.
+    void Pause(bool pause);
+    // Silences at once and unregisters (and so destroys) the stream.
+    void Kill(bool delayed);
+
+    // The channel's level for a 0..1 volume (the volume law).
+    static int VolumeToLevel(float volume);
+
+    // The callback has marked the buffer played.
+    bool IsBufferPlayed() const;
+    int GetType() const { return mType; }
+    bool IsLooping() const { return mLoop; }
+    float GetVolume() const { return mChannel->volume; }
+    int GetHostChannel() const { return mChannel->hostChannel; }
+    boost::weak_ptr<TStreamNotify> GetNotify() const { return mNotify; }
+    void ClearNotify() { mNotify.reset(); }
+    boost::weak_ptr<TSoundInstance> GetInstance() const { return mInstance; }
+    void SetInstance(boost::weak_ptr<TSoundInstance> instance) { mInstance = instance; }
+    TStreamSpooler* GetSpooler() const { return mSpooler; }
+
+private:
+    TSoundMixer* Mixer() const;
+    void QueueBuffer();
+
+    TPlatform* mPlatform;
+    TStreamSpooler* mSpooler;
+    boost::weak_ptr<TStreamNotify> mNotify;
+    TChannel* mChannel;
+    boost::weak_ptr<TSoundInstance> mInstance;
+    int mType;
+    bool mLoop;
+    TSoundManager* mManager = nullptr;
+};
