@@ -1,6 +1,647 @@
-// TZvMiniVecDraw: minimal stand-in (the vector span rasteriser); see the header.
+// TZvMiniVecDraw: the vector span rasteriser; see the header.
 #include "text/TZvMiniVecDraw.h"
 
-TZvMiniVecDraw::TZvMiniVecDraw() {}
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
-TZvMiniVecDraw::~TZvMiniVecDraw() {}
+namespace {
+
+int16_t Coord16(unsigned char const* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+
+int FloorRow(float v) { return int(std::floor(v)); }
+
+int RoundHalfAway(float v) { return int(v < 0 ? v - 0.5f : v + 0.5f); }
+
+} // namespace
+
+TZvMiniVecDraw::TZvMiniVecDraw() {
+    mBatch.reserve(mBatchCapacity / 2);
+    std::memset(mEdgeTable, 0, sizeof(mEdgeTable));
+    std::memset(mRunTable, 0, sizeof(mRunTable));
+    std::memset(mCoverage, 0, sizeof(mCoverage));
+    std::memset(mBuckets, 0, sizeof(mBuckets));
+    for (int i = 0; i < 256; ++i)
+        mSlotBuffer[i] = 2;
+    mSlotBuffer[255] = 0;
+    mSlotBuffer[254] = 1;
+    mSlotBuffer[1] = 3;
+    mCurrentTable = mEdgeTable[0];
+    mEdges.reserve(mEdgeCapacity);
+    mRows.assign(4096, -1);
+    mChunks.push_back(new TRunRecord[kChunkRecords]);
+}
+
+TZvMiniVecDraw::~TZvMiniVecDraw() {
+    Stop();
+    ClearCache();
+    for (TRunRecord* c : mChunks)
+        delete[] c;
+}
+
+void TZvMiniVecDraw::GetLineOffsets(float* startX, float* endX, float* y) const {
+    *startX = mStartXOffset;
+    *endX = mEndXOffset;
+    *y = mYOffset;
+}
+
+void TZvMiniVecDraw::ClearCache() {
+    for (TCacheNode*& head : mBuckets) {
+        while (head) {
+            TCacheNode* next = head->next;
+            delete head;
+            head = next;
+        }
+    }
+    mNodeCount = 0;
+    mChunk = 0;
+    mIndex = 0;
+}
+
+void TZvMiniVecDraw::SetColor(int slot, TColor const& colour, float alpha) {
+    if (slot < 0 || slot > 255)
+        return;
+    TColor32 c(colour);
+    float fa = std::floor(c.Alpha() * alpha);
+    int a = fa > 255 ? 255 : fa < 0 || fa != fa ? 0 : int(fa);
+    static const int kEdge[4] = {17, 40, 73, 128};
+    for (int i = 0; i < 4; ++i)
+        mEdgeTable[slot][i] = TColor32(c.Red(), c.Green(), c.Blue(), uint8_t((a * kEdge[i]) >> 8));
+    TColor32* run = mRunTable[mSlotBuffer[slot]];
+    for (int l = 0; l < 32; ++l) {
+        int level = l < 16 ? ((l * 16 + 16) * a) >> 8 : (255 * a) >> 8;
+        run[l] = TColor32(c.Red(), c.Green(), c.Blue(), uint8_t(level));
+    }
+}
+
+bool TZvMiniVecDraw::Start(float x, float y, boost::shared_ptr<TTexture> target) {
+    // Untextured screen lines: the renderer's texture is cleared where the
+    // screen path flushes (FlushToRenderer).
+    mOriginX = int(x);
+    mOriginY = int(y);
+    mPhaseX = int(4 * x) % 4;
+    mPhaseY = int(4 * y) % 4;
+    if (!mMemoryTarget && target == mTarget)
+        return true;
+    Stop();
+    mTarget = target;
+    if (mTarget)
+        GetPixelAccess(mTarget);
+    return true;
+}
+
+bool TZvMiniVecDraw::StartPixels(float x, float y, unsigned char* pixels, int width, int height, int pitch) {
+    mOriginX = int(x);
+    mOriginY = int(y);
+    mPhaseX = int(4 * x) % 4;
+    mPhaseY = int(4 * y) % 4;
+    if (mMemoryTarget && pixels == mPixels && width == mWidth && height == mHeight && pitch == mPitch)
+        return true;
+    Stop();
+    if (!pixels || width <= 0 || height <= 0 || pitch < width * 4)
+        return true; // nothing to draw into: lines are dropped
+    mMemoryTarget = true;
+    mPixels = pixels;
+    mWidth = width;
+    mHeight = height;
+    mPitch = pitch;
+    return true;
+}
+
+void TZvMiniVecDraw::Stop() {
+    Flush();
+    if (mLocked) {
+        // Unlocking the texture and TWindowManager::InvalidateScreen() happen
+        // here once textures and the window manager exist.
+        mLocked = false;
+    }
+    if (mMemoryTarget) {
+        mMemoryTarget = false;
+    }
+    mPixels = nullptr;
+    mWidth = mHeight = mPitch = 0;
+    mTarget.reset();
+}
+
+bool TZvMiniVecDraw::GetPixelAccess(boost::shared_ptr<TTexture> target) {
+    mPixels = nullptr;
+    mLocked = false;
+    if (!target)
+        return false;
+    // Locking a texture's pixels goes here once textures exist; without a
+    // lock the lines for this target are dropped.
+    return false;
+}
+
+void TZvMiniVecDraw::Flush() {
+    if (mBatch.empty())
+        return;
+    if (mPixels)
+        FlushToPixelBuffer();
+    else if (!mTarget)
+        FlushToRenderer();
+    mBatch.clear();
+}
+
+void TZvMiniVecDraw::FlushToRenderer() {
+    // Screen lines through the renderer go here once the renderer's vertex
+    // sets exist.
+}
+
+void TZvMiniVecDraw::FlushToPixelBuffer() {
+    if (!mPixels)
+        return;
+    for (const TLine& l : mBatch) {
+        int row = int(l.y - mYOffset);
+        if (row < 0 || row >= mHeight)
+            continue;
+        int x0 = int(l.x0 - mStartXOffset);
+        int x1 = int(l.x1 - mEndXOffset);
+        if (x0 >= mWidth)
+            continue;
+        if (x0 < 0)
+            x0 = 0;
+        if (x1 > mWidth)
+            x1 = mWidth;
+        unsigned char* p = mPixels + size_t(row) * size_t(mPitch) + size_t(x0) * 4;
+        const unsigned a = l.colour.Alpha();
+        const unsigned r = l.colour.Red(), g = l.colour.Green(), b = l.colour.Blue();
+        if (mReplacePixels) {
+            for (int x = x0; x < x1; ++x, p += 4) {
+                p[0] = uint8_t(b);
+                p[1] = uint8_t(g);
+                p[2] = uint8_t(r);
+                p[3] = uint8_t(a);
+            }
+        } else {
+            for (int x = x0; x < x1; ++x, p += 4) {
+                p[0] = uint8_t((p[0] * (255 - a) + b * a) / 255);
+                p[1] = uint8_t((p[1] * (255 - a) + g * a) / 255);
+                p[2] = uint8_t((p[2] * (255 - a) + r * a) / 255);
+            }
+        }
+    }
+}
+
+void TZvMiniVecDraw::EmitLine(float x0, float x1, float y, TColor32 colour) {
+    if (mBatch.size() * 2 + 2 > mBatchCapacity)
+        Flush();
+    mBatch.push_back(TLine{x0, x1, y, colour});
+}
+
+bool TZvMiniVecDraw::TransformAccepted() const {
+    const float v[] = {mScaleX, mScaleY, mCos, mSin, mOutline[0], mOutline[1]};
+    for (float f : v)
+        if (!std::isfinite(f))
+            return false;
+    if (std::fabs(mScaleX) > kMaxScale || std::fabs(mScaleY) > kMaxScale)
+        return false;
+    if (std::fabs(mCos) > 1.001f || std::fabs(mSin) > 1.001f)
+        return false;
+    return std::fabs(mOutline[0]) <= kMaxOutline && std::fabs(mOutline[1]) <= kMaxOutline;
+}
+
+size_t TZvMiniVecDraw::RowTableNeeded() const {
+    // The spec'd size follows the y scale only; a rotated, italic or outlined
+    // glyph reaches further. Program coordinates are 16-bit in 1/128 units, so
+    // |x| and |y| stay within 256 font units (|x| within 256 + 256/3 when
+    // slanted); strokes reach 4 x width beyond (1.5 x that at their caps).
+    size_t needed = size_t(1.0f + mScaleY) * 1024;
+    float stroke = 6.0f * (std::fabs(mOutline[0]) + std::fabs(mOutline[1]));
+    float ex = 256.0f * 4 / 3 * std::fabs(mScaleX) + stroke;
+    float ey = 256.0f * std::fabs(mScaleY) + stroke;
+    float half = ex * std::fabs(mSin) + ey * std::fabs(mCos) + 8;
+    size_t reach = (size_t(2 * half) + 1023) / 1024 * 1024;
+    return std::max(needed, reach);
+}
+
+void TZvMiniVecDraw::ResetDecodeState(int gx, int gy) {
+    (void)gx;
+    (void)gy;
+    mRestart = false;
+    mEdges.clear();
+    SetColor(0, TColor(0, 0, 0, 0), 1.0f);
+    mLowRow = 99999;
+    mHighRow = -99999;
+    mRowOffset = int(mRows.size() / 2);
+    mLayer = 2;
+    mColourCount = 0;
+    mFillBase = 0;
+    mFills[0] = mFills[1] = 0;
+}
+
+void TZvMiniVecDraw::Draw(unsigned char const* program, int x, int y, bool cached) {
+    if (!program || !TransformAccepted())
+        return;
+    const int gx = x + mPhaseX;
+    const int gy = y + mPhaseY;
+    mGlyphPixelX = gx >> 2;
+
+    mRecording = false;
+    if (cached) {
+        const uint8_t px = uint8_t(gx & 3), py = uint8_t(gy & 3);
+        uint32_t bucket = uint32_t(uintptr_t(program) % kBuckets);
+        for (TCacheNode* n = mBuckets[bucket]; n; n = n->next) {
+            if (n->program == program && n->px == px && n->py == py && n->sx == mScaleX && n->sy == mScaleY &&
+                n->o0 == mOutline[0] && n->o1 == mOutline[1] && n->italic == mItalic && n->c == mCos &&
+                n->s == mSin) {
+                Replay(n, gx, gy);
+                return;
+            }
+        }
+        if (mNodeCount >= kMaxCachedGlyphs || mChunk + 1 >= kMaxRunChunks) {
+            ClearCache();
+            ++mEvictions;
+        }
+        TCacheNode* n = new TCacheNode{program, px,    py,   mScaleX, mScaleY, mOutline[0], mOutline[1],
+                                       mItalic, mCos,  mSin, mChunk,  mIndex,  mBuckets[bucket]};
+        mBuckets[bucket] = n;
+        ++mNodeCount;
+        mRecording = true;
+    }
+
+    size_t needed = RowTableNeeded();
+    if (mRows.size() < needed) {
+        size_t cap = mRows.size();
+        while (cap < needed)
+            cap *= 2;
+        mRows.assign(cap, -1);
+    }
+    Decode(program, gx, gy);
+    mRecording = false;
+}
+
+void TZvMiniVecDraw::Decode(unsigned char const* program, int gx, int gy) {
+    ++mDecodeCount;
+    const float k = 0.0078125f;
+    for (;;) {
+        ResetDecodeState(gx, gy);
+        float penX = 0, penY = 0;
+        unsigned char const* p = program;
+        bool done = false;
+        while (!done && !mRestart) {
+            switch (*p) {
+            case 1:
+                if (mLayer >= 3) { // the fill state has room for two glyph layers
+                    done = true;
+                    break;
+                }
+                mFillBase = mColourCount;
+                ++mLayer;
+                mFills[0] = mFills[1] = 0;
+                p += 1;
+                break;
+            case 2:
+            case 3:
+                mFills[*p - 2] = p[1] ? mFillBase + p[1] : 0;
+                p += 2;
+                break;
+            case 4:
+                penX = Coord16(p + 1) * k;
+                penY = Coord16(p + 3) * k;
+                p += 5;
+                break;
+            case 5: {
+                float x = Coord16(p + 1) * k, y = Coord16(p + 3) * k;
+                for (int o = 0; o < 2 && mOutline[o] != 0; ++o)
+                    SetEdgeOutline(penX, penY, x, y, o);
+                SetEdge(penX, penY, x, y, mFills, mLayer);
+                penX = x;
+                penY = y;
+                p += 5;
+                break;
+            }
+            case 6: {
+                float cx = Coord16(p + 1) * k, cy = Coord16(p + 3) * k;
+                float x2 = Coord16(p + 5) * k, y2 = Coord16(p + 7) * k;
+                float ax = penX - 2 * cx + x2, ay = penY - 2 * cy + y2;
+                float bx = 2 * (cx - penX), by = 2 * (cy - penY);
+                float x0 = penX, y0 = penY;
+                for (int i = 1; i <= 3; ++i) {
+                    float t = i / 3.0f;
+                    float x = i == 3 ? x2 : ax * t * t + bx * t + x0;
+                    float y = i == 3 ? y2 : ay * t * t + by * t + y0;
+                    for (int o = 0; o < 2 && mOutline[o] != 0; ++o)
+                        SetEdgeOutline(penX, penY, x, y, o);
+                    SetEdge(penX, penY, x, y, mFills, mLayer);
+                    penX = x;
+                    penY = y;
+                }
+                p += 9;
+                break;
+            }
+            case 7:
+                if (mColourCount < 253)
+                    ++mColourCount;
+                SetColor(mColourCount, TColor(p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f, 1), 1.0f);
+                p += 4;
+                break;
+            default: // 8 ends the program; anything else is not part of it
+                done = true;
+                break;
+            }
+        }
+        if (mRestart)
+            continue;
+        break;
+    }
+    Scan(gx, gy);
+    HLineBatchFlush(gx & 3, gy);
+    if (mRecording)
+        Record(0, 0, 0, 255, 0);
+    mEdges.clear();
+}
+
+void TZvMiniVecDraw::SetEdge(float x0, float y0, float x1, float y1, int* fills, int layer) {
+    if (mEdges.size() >= mEdgeCapacity) {
+        while (mEdgeCapacity <= mEdges.size())
+            mEdgeCapacity *= 2;
+        mEdges.clear();
+        mEdges.reserve(mEdgeCapacity);
+        mRestart = true;
+        std::fill(mRows.begin(), mRows.end(), -1);
+        return;
+    }
+    if (mRestart)
+        return;
+    if (mItalic) {
+        x0 -= y0 / 3;
+        x1 -= y1 / 3;
+    }
+    x0 *= mScaleX;
+    x1 *= mScaleX;
+    y0 *= mScaleY;
+    y1 *= mScaleY;
+    if (mSin != 0) {
+        float rx0 = x0 * mCos - y0 * mSin, ry0 = y0 * mCos + x0 * mSin;
+        float rx1 = x1 * mCos - y1 * mSin, ry1 = y1 * mCos + x1 * mSin;
+        x0 = rx0;
+        y0 = ry0;
+        x1 = rx1;
+        y1 = ry1;
+    }
+    bool swapped = false;
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        swapped = true;
+    }
+    int fill = fills[0] ? fills[0] : fills[1];
+    if (layer < 2)
+        fill = swapped ? 1 : 0;
+    int top = FloorRow(y0), bottom = FloorRow(y1);
+    if (top == bottom)
+        return;
+    long tr = long(top) + mRowOffset, br = long(bottom) + mRowOffset;
+    if (tr < 0 || br >= long(mRows.size()))
+        return; // the table is sized for every accepted transform; never here
+    TEdge e;
+    e.tx = x0;
+    e.ty = y0;
+    e.bx = x1;
+    e.by = y1;
+    e.nextRow = mRows[size_t(tr)];
+    e.nextActive = -1;
+    e.x = 0;
+    e.step = 0;
+    e.fill = uint8_t(fill);
+    e.layer = uint8_t(layer);
+    mRows[size_t(tr)] = int32_t(mEdges.size());
+    mEdges.push_back(e);
+    mLowRow = std::min(mLowRow, int(tr));
+    mHighRow = std::max(mHighRow, int(br));
+}
+
+void TZvMiniVecDraw::SetEdgeOutline(float x0, float y0, float x1, float y1, int outline) {
+    float w = 4 * mOutline[outline & 1];
+    float dx = x1 - x0, dy = y1 - y0;
+    float len = std::sqrt(dx * dx + dy * dy);
+    if (len == 0 || mScaleX == 0 || mScaleY == 0)
+        return;
+    float ux = dx / len, uy = dy / len;
+    float ox = w / mScaleX * ux, oy = w / mScaleY * uy;
+    const float px[6] = {x0 + oy, x0 - ox, x0 - oy, x1 - oy, x1 + ox, x1 + oy};
+    const float py[6] = {y0 - ox, y0 - oy, y0 + ox, y1 + ox, y1 + oy, y1 - ox};
+    int fills[2] = {1, 0};
+    // Strokes are not slanted again: the caller's points already are not, so
+    // the italic step applies inside SetEdge as for the glyph's own edges.
+    for (int i = 0; i < 6; ++i) {
+        int j = (i + 1) % 6;
+        SetEdge(px[i], py[i], px[j], py[j], fills, outline & 1);
+    }
+}
+
+void TZvMiniVecDraw::Scan(int gx, int gy) {
+    int S = -999, E = -999;
+    mCurrentTable = mEdgeTable[0];
+    mCurrentBuffer = mSlotBuffer[0];
+    mActive = -1;
+    const float phase = float(gx & 3);
+    for (int r = mLowRow; r <= mHighRow; ++r) {
+        const float Y = float(r - mRowOffset);
+        const int subRow = r + gy - mRowOffset;
+        mPixelRow = (subRow >> 2) + mOriginY;
+
+        // Retire finished edges, step the others, keep the list in x order.
+        int32_t* link = &mActive;
+        while (*link >= 0) {
+            TEdge& e = mEdges[size_t(*link)];
+            if (e.by < Y) {
+                *link = e.nextActive;
+            } else {
+                e.x += e.step;
+                link = &e.nextActive;
+            }
+        }
+        for (bool swapped = true; swapped;) {
+            swapped = false;
+            link = &mActive;
+            while (*link >= 0 && mEdges[size_t(*link)].nextActive >= 0) {
+                int32_t a = *link;
+                int32_t b = mEdges[size_t(a)].nextActive;
+                if (mEdges[size_t(b)].x < mEdges[size_t(a)].x) {
+                    mEdges[size_t(a)].nextActive = mEdges[size_t(b)].nextActive;
+                    mEdges[size_t(b)].nextActive = a;
+                    *link = b;
+                    swapped = true;
+                }
+                link = &mEdges[size_t(*link)].nextActive;
+            }
+        }
+        // Edges starting in this row.
+        for (int32_t i = mRows[size_t(r)]; i >= 0;) {
+            TEdge& e = mEdges[size_t(i)];
+            int32_t nextRow = e.nextRow;
+            e.step = (e.bx - e.tx) / (e.by - e.ty);
+            e.x = (Y - e.ty) * e.step + e.tx + phase;
+            link = &mActive;
+            while (*link >= 0 && mEdges[size_t(*link)].x < e.x)
+                link = &mEdges[size_t(*link)].nextActive;
+            e.nextActive = *link;
+            *link = i;
+            i = nextRow;
+        }
+        mRows[size_t(r)] = -1;
+
+        // Walk the row in x order.
+        int F[4] = {0, 0, 0, 0};
+        int W[2] = {0, 0};
+        for (int32_t i = mActive; i >= 0; i = mEdges[size_t(i)].nextActive) {
+            const TEdge& e = mEdges[size_t(i)];
+            if (e.ty >= Y)
+                continue;
+            int c = 0;
+            for (int k = std::min(mLayer, 3); k >= 0; --k) {
+                if (F[k]) {
+                    c = F[k];
+                    break;
+                }
+            }
+            int xi = RoundHalfAway(e.x);
+            if (c == 0) {
+                if (S != E)
+                    Commit(S, E);
+                S = xi;
+            } else if (mEdgeTable[c] != mCurrentTable) {
+                if (S != E)
+                    Commit(S, E);
+                S = E;
+                mCurrentTable = mEdgeTable[c];
+                mCurrentBuffer = mSlotBuffer[c];
+            }
+            int L = e.layer & 3;
+            if (L <= 1) {
+                W[L] += e.fill ? 1 : -1;
+                F[L] = W[L] != 0 ? 255 - L : 0;
+            } else {
+                F[L] = F[L] == e.fill ? 0 : e.fill;
+            }
+            E = xi;
+        }
+        if (S != E)
+            Commit(S, E);
+        S = E;
+        if ((subRow & 3) == 3)
+            HLineBatchFlush(gx & 3, gy);
+    }
+}
+
+void TZvMiniVecDraw::Commit(int s, int e) {
+    // Samples s up to e, e excluded: adjacent spans share no sample and a
+    // span's ink is its width, not a quarter pixel more.
+    int a = s + 6400, b = e + 6400;
+    const int kSamples = kCoverage * 4;
+    if (b <= 0 || a >= kSamples || b <= a)
+        return;
+    // Samples outside the coverage rows are clipped before the deltas, so the
+    // deltas of a row always sum to zero.
+    if (a < 0)
+        a = 0;
+    if (b > kSamples)
+        b = kSamples;
+    int p = a >> 2, q = b >> 2;
+    uint8_t* d = mCoverage[mCurrentBuffer];
+    mLowPixel = std::min(mLowPixel, p);
+    mHighPixel = std::max(mHighPixel, std::min(q, kCoverage - 1));
+    d[p] = uint8_t(d[p] + 4 - (a & 3));
+    d[p + 1] = uint8_t(d[p + 1] + (a & 3));
+    d[q] = uint8_t(d[q] + (b & 3) - 4);
+    d[q + 1] = uint8_t(d[q + 1] - (b & 3));
+    mDirty[mCurrentBuffer] = true;
+}
+
+void TZvMiniVecDraw::Record(int sx, int ex, int y, int level, int buffer) {
+    if (mIndex >= kChunkRecords) {
+        ++mChunk;
+        mIndex = 0;
+        if (mChunk >= mChunks.size())
+            mChunks.push_back(new TRunRecord[kChunkRecords]);
+    }
+    mChunks[mChunk][mIndex++] = TRunRecord{int16_t(sx), int16_t(ex), int16_t(y), uint8_t(level), uint8_t(buffer)};
+}
+
+void TZvMiniVecDraw::HLineBatchFlush(int phaseX, int y) {
+    (void)phaseX;
+    int high = std::min(mHighPixel + 1, kCoverage);
+    for (int b = 0; b < 4; ++b) {
+        if (!mDirty[b])
+            continue;
+        mDirty[b] = false;
+        uint8_t* d = mCoverage[b];
+        uint8_t level = 255;
+        int runStart = mLowPixel;
+        for (int i = mLowPixel; i <= high; ++i) {
+            uint8_t next = uint8_t(level + d[i]);
+            d[i] = 0;
+            if (next != level) {
+                if (level != 255) {
+                    int l = std::min<int>(level, 31);
+                    float base = float(mOriginX + mGlyphPixelX - 1600);
+                    EmitLine(float(runStart) + mStartXOffset + base, float(i) + mEndXOffset + base,
+                             float(mPixelRow) + mYOffset, mRunTable[b][l]);
+                    if (mRecording)
+                        Record(runStart - 1600, i - 1600, mPixelRow - mOriginY - (y >> 2), l, b);
+                }
+                runStart = i;
+                level = next;
+            }
+        }
+    }
+    mLowPixel = kCoverage - 1;
+    mHighPixel = 0;
+}
+
+void TZvMiniVecDraw::Replay(const TCacheNode* node, int gx, int gy) {
+    uint32_t chunk = node->chunk, index = node->index;
+    const float baseX = float(mGlyphPixelX + mOriginX);
+    const float baseY = float((gy >> 2) + mOriginY) + mYOffset;
+    (void)gx;
+    while (chunk < mChunks.size()) {
+        if (index >= kChunkRecords) {
+            ++chunk;
+            index = 0;
+            continue;
+        }
+        const TRunRecord& r = mChunks[chunk][index++];
+        if (r.level == 255)
+            break;
+        EmitLine(float(r.sx) + baseX + mStartXOffset, float(r.ex) + baseX + mEndXOffset, float(r.y) + baseY,
+                 mRunTable[r.buffer & 3][r.level & 31]);
+    }
+}
+
+void TZvMiniVecDraw::HLine(int x0, int x1, int y) {
+    const int row = mOriginY + (y >> 2);
+    const int p = mOriginX + (x0 >> 2), q = mOriginX + (x1 >> 2);
+    if ((mBatch.size() + 3) * 2 >= mBatchCapacity)
+        Flush();
+    const float fy = float(row) + mYOffset;
+    auto line = [&](int from, int to, int samples) {
+        EmitLine(float(from) + mStartXOffset, float(to) + mEndXOffset, fy, mCurrentTable[(samples - 1) & 3]);
+    };
+    if (p == q) {
+        line(p, p + 1, (x1 & 3) - (x0 & 3) + 1);
+    } else if (q == p + 1) {
+        line(p, p + 1, 4 - (x0 & 3));
+        line(q, q + 1, (x1 & 3) + 1);
+    } else {
+        int from = p + 1, to = q;
+        if ((x0 & 3) == 0)
+            from = p;
+        else
+            line(p, p + 1, 4 - (x0 & 3));
+        if ((x1 & 3) == 3)
+            to = q + 1;
+        line(from, to, 4);
+        if ((x1 & 3) != 3)
+            line(q, q + 1, (x1 & 3) + 1);
+    }
+}
+
+void TZvMiniVecDraw::Calibrate() {
+    // Measuring the display's line placement needs render targets; until they
+    // exist the fixed offsets of a failed calibration are used.
+    mStartXOffset = -0.75f;
+    mEndXOffset = -0.75f;
+    mYOffset = 0.25f;
+}
