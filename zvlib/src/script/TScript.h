@@ -50,8 +50,14 @@ public:
     // Whether the coroutine is suspended in a yield. The argument is unused.
     bool CoroutineActive(int unused = 0) const;
 
-    // Calls the function below argCount arguments (see the source for the
-    // steps). Results, or the error value, are left on the stack.
+    // Calls the function below argCount arguments in protected mode with
+    // _ALERT as the handler; results, or the error value, are left on the
+    // stack. While the coroutine waits (and at most one result is wanted) the
+    // function is first wrapped with up to six of its arguments and offered
+    // to InjectFunction; when that declines, it runs at once on a state that
+    // is not suspended. A function result, when one was asked for and the
+    // coroutine is not waiting, becomes the coroutine's body (StartCoroutine)
+    // and the task is made due on every pass.
     int RunFunction(int argCount, int resultCount);
     // Runs a script file (a logical name, compiled once through the asset
     // cache). False when it is missing or fails.
