@@ -22,8 +22,6 @@ void ZvCreateMessageMetatable(lua_State* L) {
 namespace LPCD {
 
 void Push(lua_State* L, TMessage* message) {
-    // The box exists before the message is handed over, so a memory error here
-    // leaves the message with its caller's cleanup rather than half-owned.
     TMessage** box = static_cast<TMessage**>(lua_newuserdata(L, sizeof(TMessage*)));
     *box = message;
     lua_getfield(L, LUA_REGISTRYINDEX, kMessageMetatableName);
