@@ -1,0 +1,163 @@
+// The mixer on its own: levels, saturation, rate and channel conversion, the end-of-buffer callback.
+#include "sound/TSoundMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TSampleBlock Block(const std::vector<int16_t>& samples) {
+    std::shared_ptr<int16_t[]> block(new int16_t[samples.size() + 1]());
+    for (size_t i = 0; i < samples.size(); ++i)
+        block[i] = samples[i];
+    return block;
+}
+
+std::vector<int16_t> Constant(size_t frames, int channels, int16_t value) {
+    return std::vector<int16_t>(frames * size_t(channels), value);
+}
+
+std::vector<int16_t> Render(TSoundMixer& mixer, int frames) {
+    std::vector<int16_t> out(size_t(frames) * size_t(mixer.OutputChannels()), 1234);
+    mixer.Render(out.data(), frames);
+    return out;
+}
+
+TEST(SoundMixer, LevelsScaleEachSide) {
+    TSoundMixer mixer;
+    mixer.SetOutput(44100, 2);
+    int id = mixer.OpenChannel();
+    mixer.PlayBuffer(id, Block(Constant(100, 1, 10000)), 100, 1, 44100);
+    mixer.SetLevel(id, 128, 64);
+    std::vector<int16_t> out = Render(mixer, 10);
+    EXPECT_EQ(out[0], 5000);
+    EXPECT_EQ(out[1], 2500);
+    mixer.SetLevel(id, 0, 256);
+    out = Render(mixer, 10);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 10000);
+}
+
+TEST(SoundMixer, LoudSumsSaturateInsteadOfWrapping) {
+    TSoundMixer mixer;
+    mixer.SetOutput(44100, 2);
+    TSampleBlock high = Block(Constant(64, 2, 30000));
+    TSampleBlock low = Block(Constant(64, 2, -30000));
+    int p1 = mixer.OpenChannel(), p2 = mixer.OpenChannel();
+    int n1 = mixer.OpenChannel(), n2 = mixer.OpenChannel();
+    for (int id : {p1, p2})
+        mixer.PlayBuffer(id, high, 64, 2, 44100);
+    for (int id : {n1, n2})
+        mixer.PlayBuffer(id, low, 64, 2, 44100);
+    for (int16_t s : Render(mixer, 4))
+        EXPECT_EQ(s, 0);
+    mixer.Quiet(n1);
+    mixer.Quiet(n2);
+    for (int16_t s : Render(mixer, 4))
+        EXPECT_EQ(s, 32767);
+    mixer.Quiet(p1);
+    mixer.Quiet(p2);
+    for (int id : {n1, n2})
+        mixer.PlayBuffer(id, low, 64, 2, 44100);
+    for (int16_t s : Render(mixer, 4))
+        EXPECT_EQ(s, -32768);
+}
+
+TEST(SoundMixer, CallbackMarksPlayedOnlyAtTheEnd) {
+    TSoundMixer mixer;
+    mixer.SetOutput(44100, 2);
+    int id = mixer.OpenChannel();
+    mixer.PlayBuffer(id, Block(Constant(1000, 1, 100)), 1000, 1, 44100);
+    mixer.QueueCallback(id);
+    Render(mixer, 999);
+    EXPECT_FALSE(mixer.IsPlayed(id));
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    std::vector<int16_t> out = Render(mixer, 4);
+    EXPECT_TRUE(mixer.IsPlayed(id));
+    EXPECT_FALSE(mixer.IsPlaying(id));
+    EXPECT_EQ(out[0], 100);  // the last frame
+    EXPECT_EQ(out[2], 0);    // silence after the end
+    mixer.ClearPlayed(id);
+    EXPECT_FALSE(mixer.IsPlayed(id));
+    // A callback queued on an idle channel fires at once.
+    mixer.QueueCallback(id);
+    EXPECT_TRUE(mixer.IsPlayed(id));
+}
+
+TEST(SoundMixer, FlushedCallbackNeverFiresAndPauseHoldsThePosition) {
+    TSoundMixer mixer;
+    int id = mixer.OpenChannel();
+    mixer.PlayBuffer(id, Block(Constant(1000, 1, 100)), 1000, 1, mixer.OutputRate());
+    mixer.QueueCallback(id);
+    Render(mixer, 300);
+    mixer.Pause(id);
+    Render(mixer, 2000);
+    EXPECT_EQ(mixer.GetPosition(id), 300u);
+    EXPECT_TRUE(mixer.IsPaused(id));
+    mixer.Resume(id);
+    mixer.Flush(id);
+    Render(mixer, 2000);
+    EXPECT_FALSE(mixer.IsPlaying(id));
+    EXPECT_FALSE(mixer.IsPlayed(id));
+}
+
+TEST(SoundMixer, RateConversionKeepsDurationAndInterpolates) {
+    TSoundMixer mixer;
+    mixer.SetOutput(44100, 2);
+    int id = mixer.OpenChannel();
+    // A ramp at half the output rate plays twice as many output frames.
+    std::vector<int16_t> ramp(2205);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = int16_t(i * 10);
+    mixer.PlayBuffer(id, Block(ramp), uint32_t(ramp.size()), 1, 22050);
+    mixer.QueueCallback(id);
+    std::vector<int16_t> out = Render(mixer, 4409);
+    EXPECT_FALSE(mixer.IsPlayed(id));
+    EXPECT_EQ(out[2 * 100], 500);  // frame 100 is source frame 50
+    EXPECT_EQ(out[2 * 101], 505);  // half-way between source frames 50 and 51
+    Render(mixer, 2);
+    EXPECT_TRUE(mixer.IsPlayed(id));
+}
+
+TEST(SoundMixer, StereoSourceToMonoOutputAverages) {
+    TSoundMixer mixer;
+    mixer.SetOutput(48000, 1);
+    int id = mixer.OpenChannel();
+    std::vector<int16_t> frames = {1000, 3000, 1000, 3000};
+    mixer.PlayBuffer(id, Block(frames), 2, 2, 48000);
+    std::vector<int16_t> out = Render(mixer, 3);
+    EXPECT_EQ(out[0], 2000);
+    EXPECT_EQ(out[1], 2000);
+    EXPECT_EQ(out[2], 0);
+}
+
+TEST(SoundMixer, ChannelsAreLimitedAndReused) {
+    TSoundMixer mixer;
+    std::vector<int> ids;
+    for (int i = 0; i < TSoundMixer::kMaxChannels; ++i)
+        ids.push_back(mixer.OpenChannel());
+    EXPECT_EQ(mixer.OpenChannel(), -1);
+    mixer.CloseChannel(ids[17]);
+    EXPECT_EQ(mixer.OpenChannel(), ids[17]);
+    // Closed or unknown channels are ignored.
+    mixer.SetLevel(-1, 1, 1);
+    mixer.PlayBuffer(TSoundMixer::kMaxChannels, TSampleBlock(), 0, 1, 1);
+    EXPECT_FALSE(mixer.IsPlayed(9999));
+}
+
+TEST(SoundMixer, AdvanceEndsBuffersWithoutOverflow) {
+    TSoundMixer mixer;
+    int id = mixer.OpenChannel();
+    mixer.PlayBuffer(id, Block(Constant(100, 1, 1)), 100, 1, 8000);
+    mixer.QueueCallback(id);
+    mixer.Advance(int64_t(1) << 40);
+    EXPECT_TRUE(mixer.IsPlayed(id));
+    // An empty buffer ends at once.
+    int empty = mixer.OpenChannel();
+    mixer.PlayBuffer(empty, Block({}), 0, 1, 44100);
+    mixer.QueueCallback(empty);
+    EXPECT_TRUE(mixer.IsPlayed(empty));
+}
+
+}  // namespace
