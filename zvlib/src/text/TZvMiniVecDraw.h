@@ -65,8 +65,8 @@ public:
     static constexpr float kMaxScale = 128.0f;
     static constexpr float kMaxOutline = 64.0f;
     // The glyph cache is emptied when it reaches either bound.
-    static const uint32_t kMaxCachedGlyphs = 8192;
-    static const uint32_t kMaxRunChunks = 64;
+    static constexpr uint32_t kMaxCachedGlyphs = 8192;
+    static constexpr uint32_t kMaxRunChunks = 64;
 
 private:
     struct TEdge {
