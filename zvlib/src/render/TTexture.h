@@ -21,7 +21,7 @@ class TTexture : public TAsset {
 public:
     ZV_DECLARE_CLASS()
 
-    ~TTexture() override;
+    ~TTexture();
 
     static boost::shared_ptr<TTexture> Get(str name, unsigned int flags = 0);
     static boost::shared_ptr<TTexture> GetMerged(str colorName, str maskName, unsigned int flags = 0);
@@ -32,8 +32,8 @@ public:
     static boost::shared_ptr<TTexture> InternalGet(str handle);
     static boost::shared_ptr<TTexture> InternalNew(str handle);
 
-    void Release() override;
-    void Restore() override;
+    void Release();
+    void Restore();
     virtual void DrawSprite(float x, float y, float alpha = 1, float scale = 1, float rotation = 0,
                             unsigned int flags = 0);
     virtual void DrawSprite(const TDrawSpec& spec);
