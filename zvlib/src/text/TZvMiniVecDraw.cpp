@@ -1,6 +1,11 @@
 // TZvMiniVecDraw: the vector span rasteriser; see the header.
 #include "text/TZvMiniVecDraw.h"
 
+#include "render/TRenderer.h"
+#include "render/TTexture.h"
+#include "render/TTransformedLitVert.h"
+#include "render/TVertexSet.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -75,8 +80,8 @@ void TZvMiniVecDraw::SetColor(int slot, TColor const& colour, float alpha) {
 }
 
 bool TZvMiniVecDraw::Start(float x, float y, boost::shared_ptr<TTexture> target) {
-    // Untextured screen lines: the renderer's texture is cleared where the
-    // screen path flushes (FlushToRenderer).
+    if (!target && TRenderer::PeekInstance())
+        TRenderer::GetInstance()->SetTexture(boost::shared_ptr<TTexture>());
     mOriginX = int(x);
     mOriginY = int(y);
     mPhaseX = int(4 * x) % 4;
@@ -111,9 +116,12 @@ bool TZvMiniVecDraw::StartPixels(float x, float y, unsigned char* pixels, int wi
 void TZvMiniVecDraw::Stop() {
     Flush();
     if (mLocked) {
-        // Unlocking the texture and TWindowManager::InvalidateScreen() happen
-        // here once textures and the window manager exist.
         mLocked = false;
+        if (mTarget)
+            mTarget->Unlock();
+        // WINDOW INVALIDATION: the texture may be on screen in any window, so
+        // TWindowManager::InvalidateScreen() is called here once the window
+        // manager provides it.
     }
     if (mMemoryTarget) {
         mMemoryTarget = false;
@@ -128,9 +136,18 @@ bool TZvMiniVecDraw::GetPixelAccess(boost::shared_ptr<TTexture> target) {
     mLocked = false;
     if (!target)
         return false;
-    // Locking a texture's pixels goes here once textures exist; without a
-    // lock the lines for this target are dropped.
-    return false;
+    TColor32* pixels = nullptr;
+    unsigned int pitch = 0;
+    mWidth = int(target->GetWidth());
+    mHeight = int(target->GetHeight());
+    if (!target->Lock(&pixels, &pitch) || !pixels) {
+        mWidth = mHeight = 0;
+        return false; // the lines for this target are dropped
+    }
+    mLocked = true;
+    mPixels = reinterpret_cast<unsigned char*>(pixels);
+    mPitch = int(pitch) * 4;
+    return true;
 }
 
 void TZvMiniVecDraw::Flush() {
@@ -144,8 +161,25 @@ void TZvMiniVecDraw::Flush() {
 }
 
 void TZvMiniVecDraw::FlushToRenderer() {
-    // Screen lines through the renderer go here once the renderer's vertex
-    // sets exist.
+    TRenderer* renderer = TRenderer::PeekInstance();
+    if (!renderer || !renderer->In2d())
+        return;
+    // Viewport-relative vertices: the back end places them in the viewport.
+    std::vector<TTransformedLitVert>& v = mVertices;
+    v.resize(mBatch.size() * 2);
+    for (size_t i = 0; i < mBatch.size(); ++i) {
+        const TLine& l = mBatch[i];
+        for (int k = 0; k < 2; ++k) {
+            TTransformedLitVert& t = v[i * 2 + size_t(k)];
+            t.position = TVec3(k ? l.x1 : l.x0, l.y, 0.1f);
+            t.rhw = 0.5f;
+            t.diffuse = l.colour;
+            t.specular = TColor32(0u);
+            t.uv = TVec2(0, 0);
+        }
+    }
+    TVertexSet set(v.data(), unsigned(v.size()));
+    renderer->DrawVertices(TRenderer::kLineList, set);
 }
 
 void TZvMiniVecDraw::FlushToPixelBuffer() {
@@ -639,9 +673,80 @@ void TZvMiniVecDraw::HLine(int x0, int x1, int y) {
 }
 
 void TZvMiniVecDraw::Calibrate() {
-    // Measuring the display's line placement needs render targets; until they
-    // exist the fixed offsets of a failed calibration are used.
-    mStartXOffset = -0.75f;
-    mEndXOffset = -0.75f;
-    mYOffset = 0.25f;
+    for (;;) {
+        int blank = 0;
+        bool found = RunCalibration(&blank);
+        if (found)
+            break;
+        mStartXOffset = -0.75f;
+        mEndXOffset = -0.75f;
+        mYOffset = 0.25f;
+        if (blank > 75 && mBatchCapacity != 64) {
+            mBatchCapacity = 64;
+            continue;
+        }
+        break;
+    }
+    if (TRenderer* renderer = TRenderer::PeekInstance())
+        if (renderer->InDraw())
+            renderer->FillRect(TURect(0, 0, 800, 4), TColor(0, 0, 0, 0), boost::shared_ptr<TTexture>());
+}
+
+bool TZvMiniVecDraw::RunCalibration(int* blank) {
+    *blank = 0;
+    TRenderer* renderer = TRenderer::GetInstance();
+    boost::shared_ptr<TTexture> texture = TTexture::Create(800, 512, true);
+    if (!texture || !renderer->BeginRenderTarget(texture, TRenderer::kRenderTargetOpaque))
+        return false;
+    renderer->FillRect(TURect(0, 0, 800, 4), TColor(0, 0, 0, 1), boost::shared_ptr<TTexture>());
+    bool in2d = renderer->Begin2d();
+    SetColor(0, TColor(1, 1, 1, 1), 1.0f);
+    mCurrentTable = mEdgeTable[0];
+    Start(0, 0, boost::shared_ptr<TTexture>());
+    for (int i = 0; i < 128; ++i) {
+        mStartXOffset = float((i % 32) >> 3) * 0.25f - 1.0f;
+        mEndXOffset = float(i % 8) * 0.25f - 1.0f;
+        mYOffset = float(i >> 5) * 0.25f;
+        HLine(16 * i + 4, 16 * i + 7, 4);
+        HLine(16 * i + 8, 16 * i + 11, 8);
+    }
+    Stop();
+    if (in2d)
+        renderer->End2d();
+    renderer->EndRenderTarget();
+
+    TColor32* pixels = nullptr;
+    unsigned int pitch = 0;
+    if (!texture->Lock(&pixels, &pitch) || !pixels)
+        return false;
+    const int w = int(texture->GetWidth()), h = int(texture->GetHeight());
+    auto value = [&](int x, int y) -> uint32_t {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return 0;
+        return pixels[size_t(y) * pitch + size_t(x)].Word() & 0x00FFFFFFu;
+    };
+    int best = -1;
+    uint64_t bestSum = 0;
+    for (int i = 0; i < 128; ++i) {
+        const int x = 4 * i;
+        uint32_t a = value(x + 1, 1), b = value(x + 2, 2);
+        bool dark = !value(x, 1) && !value(x + 2, 1) && !value(x + 1, 0) && !value(x + 1, 2) && !value(x + 3, 2) &&
+                    !value(x + 2, 3);
+        if (a && b && dark) {
+            uint64_t sum = uint64_t(a) + b;
+            if (best < 0 || sum >= bestSum) {
+                best = i;
+                bestSum = sum;
+            }
+        } else if (!a && !b && dark) {
+            ++*blank;
+        }
+    }
+    texture->Unlock();
+    if (best < 0)
+        return false;
+    mStartXOffset = float((best % 32) >> 3) * 0.25f - 1.0f;
+    mEndXOffset = float(best % 8) * 0.25f - 1.0f;
+    mYOffset = float(best >> 5) * 0.25f;
+    return true;
 }

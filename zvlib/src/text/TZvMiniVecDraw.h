@@ -104,7 +104,7 @@ private:
     void Record(int sx, int ex, int y, int level, int buffer);
     void Replay(const TCacheNode* node, int gx, int gy);
     void FlushToRenderer();
-    void RunCalibration();
+    bool RunCalibration(int* blank);
 
     // Edge-row range of the glyph being built.
     int mLowRow = 99999;
@@ -114,6 +114,7 @@ private:
     // Line batch (two vertices per line).
     unsigned mBatchCapacity = 256;
     std::vector<TLine> mBatch;
+    std::vector<struct TTransformedLitVert> mVertices;
 
     // Per-slot edge colour tables (1 to 4 samples of one sub-scanline).
     TColor32 mEdgeTable[256][4];
