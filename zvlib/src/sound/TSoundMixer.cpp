@@ -13,7 +13,8 @@ inline int16_t Saturate(float v) {
         return 32767;
     if (v <= -32768.0f)
         return -32768;
-    return int16_t(lrintf(v));
+    // Rounded half away from zero inline: a libm call per sample costs more than the mix.
+    return int16_t(int(v + (v >= 0.0f ? 0.5f : -0.5f)));
 }
 
 }  // namespace
@@ -256,9 +257,22 @@ void TSoundMixer::MixChannel(Channel& c, float* mix, int frames) {
         uint32_t f = uint32_t(pos >> 32);
         int n = int(c.frames - f < uint32_t(frames) ? c.frames - f : uint32_t(frames));
         const int16_t* s = data + size_t(f) * stride;
-        for (; i < n; ++i, s += stride) {
-            mix[2 * i] += float(s[0]) * gainLeft;
-            mix[2 * i + 1] += float(s[right]) * gainRight;
+        // The common layouts get loops the compiler can vectorise.
+        if (stride == 2) {
+            for (; i < n; ++i) {
+                mix[2 * i] += float(s[2 * i]) * gainLeft;
+                mix[2 * i + 1] += float(s[2 * i + 1]) * gainRight;
+            }
+        } else if (stride == 1) {
+            for (; i < n; ++i) {
+                mix[2 * i] += float(s[i]) * gainLeft;
+                mix[2 * i + 1] += float(s[i]) * gainRight;
+            }
+        } else {
+            for (; i < n; ++i, s += stride) {
+                mix[2 * i] += float(s[0]) * gainLeft;
+                mix[2 * i + 1] += float(s[right]) * gainRight;
+            }
         }
         pos += uint64_t(n) << 32;
     } else {
