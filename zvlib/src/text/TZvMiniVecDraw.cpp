@@ -694,7 +694,9 @@ void TZvMiniVecDraw::Calibrate() {
 
 bool TZvMiniVecDraw::RunCalibration(int* blank) {
     *blank = 0;
-    TRenderer* renderer = TRenderer::GetInstance();
+    TRenderer* renderer = TRenderer::PeekInstance();
+    if (!renderer)
+        return false; // no drawing context (headless): the fixed offsets hold
     boost::shared_ptr<TTexture> texture = TTexture::Create(800, 512, true);
     if (!texture || !renderer->BeginRenderTarget(texture, TRenderer::kRenderTargetOpaque))
         return false;
