@@ -5,6 +5,7 @@
 #include "host/THostEvent.h"
 #include "platform/TPlatform.h"
 #include "sound/TSoundManager.h"
+#include "windows/TWindowManager.h"
 
 #include <cctype>
 #include <vector>
@@ -132,7 +133,8 @@ void TPlatformData::PauseSounds(bool pause) {
 
 void TPlatformData::InvalidateScreen() {
     ++mScreenInvalidations;
-    // The window manager's InvalidateScreen is called here once it exists.
+    if (mWindowManager)
+        mWindowManager->InvalidateScreen();
 }
 
 void TPlatformData::GetEvent(TEvent* event) {

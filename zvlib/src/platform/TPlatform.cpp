@@ -13,6 +13,7 @@
 #include "sound/TSoundManager.h"
 #include "strings/TStringTable.h"
 #include "text/TZvMiniVecDraw.h"
+#include "windows/TScreen.h"
 #include "windows/TWindowManager.h"
 #include "windows/TWindowScript.h"
 #include "xml/TXmlNode.h"
@@ -127,6 +128,11 @@ TPlatform::TPlatform(TPlatformData* data) : mData(data) {
 
     ZvStartupStep("facade: create TWindowScript");
     mWindowScript = new TWindowScript(nullptr);
+    if (mData->mWindowManager) {
+        // The platform's task list owns the script from now on.
+        mData->mWindowManager->AttachWindowScript(mWindowScript);
+        mWindowScript = nullptr;
+    }
 
     // The hashed machine number, never the machine id itself.
     char id[17];
@@ -142,8 +148,9 @@ TPlatform::TPlatform(TPlatformData* data) : mData(data) {
     TFile::ScanForResources();
 
     ZvStartupStep("facade: string tables");
-    mData->mStringTable->LoadStringTable(str("strings.xml"));
-    // The window manager's string look-up is switched on here once it exists.
+    bool loaded = mData->mStringTable->LoadStringTable(str("strings.xml"));
+    if (loaded && mData->mWindowManager)
+        mData->mWindowManager->EnableStringTable(true);
     mData->mStringTable->MergeFolderStringTables();
 
     str product = mData->GetProductName();
@@ -201,9 +208,16 @@ bool TPlatform::IsForeground() const { return mData->IsForeground(); }
 uint32_t TPlatform::Timer() const { return ZvTimer(); }
 
 void TPlatform::SetDisplay(unsigned width, unsigned height, bool fullScreen) {
-    // The screen window is made and sized here once the window manager exists.
+    TWindowManager* manager = mData->mWindowManager;
+    if (manager && !manager->GetScreen()) {
+        TScreen* screen = new TScreen;
+        manager->SetScreen(screen);
+        screen->SetWindowSize(width, height);
+    }
     mData->SetDisplay(width, height, fullScreen);
-    // The renderer's top clipping rectangle is replaced here once it exists.
+    TRenderer* renderer = TRenderer::GetInstance();
+    renderer->PopClippingRectangle();
+    renderer->PushClippingRectangle(TURect(0, 0, width, height));
 }
 
 void TPlatform::GetDisplay(unsigned* width, unsigned* height, bool* fullScreen) const {
