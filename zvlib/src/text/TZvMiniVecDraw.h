@@ -134,7 +134,7 @@ private:
 
     // Coverage: 3200 pixels around the glyph origin, two spare cells for the
     // closing deltas of a span that reaches the last pixel.
-    static const int kCoverage = 3200;
+    static constexpr int kCoverage = 3200;
     uint8_t mCoverage[4][kCoverage + 2];
     bool mDirty[4] = {false, false, false, false};
     int mLowPixel = kCoverage - 1, mHighPixel = 0;
@@ -145,8 +145,8 @@ private:
     TColor32 mRunTable[4][32];
 
     // Glyph cache.
-    static const uint32_t kBuckets = 2039;
-    static const uint32_t kChunkRecords = 8192;
+    static constexpr uint32_t kBuckets = 2039;
+    static constexpr uint32_t kChunkRecords = 8192;
     TCacheNode* mBuckets[kBuckets];
     std::vector<TRunRecord*> mChunks;
     uint32_t mChunk = 0, mIndex = 0;
