@@ -39,6 +39,11 @@ namespace {
 const GLenum kPrimitives[7] = {GL_POINTS, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
                                GL_TRIANGLE_FAN};
 
+const TMat4 kIdentity;
+
+// Client arrays of DrawArrays, enabled only when the set of them changes.
+enum : uint32_t { kVertexArray = 1, kTexCoordArray = 2, kColorArray = 4, kNormalArray = 8 };
+
 int sClampToInt(uint32_t v) {
     return v > uint32_t(INT_MAX / 2) ? INT_MAX / 2 : int(v);
 }
@@ -191,8 +196,12 @@ void TGLDisplayHandler::SetDisplay(unsigned int w, unsigned int h, bool, bool, b
         mContextReady = false;
         return;
     }
-    if (!mContextReady)
+    if (!mContextReady) {
         ++mContextGeneration;
+        mOrthoLoaded = false;
+        mModelIdentity = false;
+        mClientArrays = 0;
+    }
     mContextReady = true;
     const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
     mNvidia = vendor && (vendor[0] == 'N' || vendor[0] == 'n') && (vendor[1] == 'V' || vendor[1] == 'v');
@@ -447,6 +456,7 @@ void TGLDisplayHandler::LoadWorldView() {
     }
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(&m.m[0][0]);
+    mModelIdentity = memcmp(&m, &kIdentity, sizeof(m)) == 0;
 }
 
 void TGLDisplayHandler::SetWorldMatrix(TMat4* m) {
@@ -471,6 +481,7 @@ void TGLDisplayHandler::SetProjectionMatrix(TMat4* m) {
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(&p.m[0][0]);
     glMatrixMode(GL_MODELVIEW);
+    mOrthoLoaded = false;
 }
 
 void TGLDisplayHandler::SetPerspectiveProjection(float zNear, float zFar, float fovY, float aspect) {
@@ -661,13 +672,16 @@ void TGLDisplayHandler::DrawArrays(TRenderer::EDrawType type, const TVertexSet& 
         glDisable(GL_TEXTURE_2D);
     }
 
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    uint32_t arrays = kVertexArray | kTexCoordArray;
+    if (screenKind || kind == TVertexSet::kColored3d)
+        arrays |= kColorArray;
+    if (kind == TVertexSet::kLit3d)
+        arrays |= kNormalArray;
+    SetClientArrays(arrays);
     glVertexPointer(3, GL_FLOAT, stride, base);
     glTexCoordPointer(2, GL_FLOAT, stride, base + 24);
     unsigned char* colors = nullptr;
-    if (screenKind || kind == TVertexSet::kColored3d) {
-        glEnableClientState(GL_COLOR_ARRAY);
+    if (arrays & kColorArray) {
         if (mBgraColors) {
             glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + 16);
         } else {
@@ -675,10 +689,8 @@ void TGLDisplayHandler::DrawArrays(TRenderer::EDrawType type, const TVertexSet& 
             glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors);
         }
     }
-    if (kind == TVertexSet::kLit3d) {
-        glEnableClientState(GL_NORMAL_ARRAY);
+    if (arrays & kNormalArray)
         glNormalPointer(GL_FLOAT, stride, base + 12);
-    }
 
     if (screenKind) {
         glDisable(GL_LIGHTING);
@@ -691,36 +703,50 @@ void TGLDisplayHandler::DrawArrays(TRenderer::EDrawType type, const TVertexSet& 
             glScissor(x1, GLRow(y1, h), w, h);
             glViewport(0, 0, W, H);
         }
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        if (DirectRows())
-            glOrtho(left, right, top, bottom, 1, -1);
-        else
-            glOrtho(left, right, bottom, top, 1, -1);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
+        // The projection stays loaded for the next draw of the same
+        // rectangle: reloading it per draw costs more than the draw.
+        double ortho[4] = {left, right, DirectRows() ? top : bottom, DirectRows() ? bottom : top};
+        if (!mOrthoLoaded || memcmp(ortho, mOrtho, sizeof(ortho)) != 0) {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(ortho[0], ortho[1], ortho[2], ortho[3], 1, -1);
+            glMatrixMode(GL_MODELVIEW);
+            memcpy(mOrtho, ortho, sizeof(ortho));
+            mOrthoLoaded = true;
+        }
+        if (!mModelIdentity) {
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            mModelIdentity = true;
+        }
+    } else if (mOrthoLoaded) {
+        // 3D vertices use the projection and matrices in force.
+        SetProjectionMatrix(nullptr);
+        LoadWorldView();
     }
     if (indices)
         glDrawElements(primitive, count, GL_UNSIGNED_SHORT, indices);
     else
         glDrawArrays(primitive, 0, count);
-    if (screenKind) {
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        if (kind == TVertexSet::kPreScaled) {
-            ApplyViewport();
-            SetClipRectangle(mClip);
-        }
+    if (kind == TVertexSet::kPreScaled) {
+        ApplyViewport();
+        SetClipRectangle(mClip);
     }
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     delete[] colors;
+}
+
+void TGLDisplayHandler::SetClientArrays(uint32_t arrays) {
+    static const GLenum kArrays[4] = {GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY};
+    for (int i = 0; i < 4; ++i) {
+        uint32_t bit = 1u << i;
+        if ((arrays & bit) == (mClientArrays & bit))
+            continue;
+        if (arrays & bit)
+            glEnableClientState(kArrays[i]);
+        else
+            glDisableClientState(kArrays[i]);
+    }
+    mClientArrays = arrays;
 }
 
 void TGLDisplayHandler::FillRect(int x1, int y1, int x2, int y2, const TColor& color,

@@ -166,6 +166,7 @@ private:
     void ApplyViewport();
     void ApplyBlendMode();
     void ApplyCullMode();
+    void SetClientArrays(uint32_t arrays);
     void LoadWorldView();
     void DrawCursor();
     bool EnsureScreenTarget(int w, int h);
@@ -213,6 +214,11 @@ private:
     // Attaches a texture for copies and fills inside it.
     unsigned int mCopyFbo = 0;
     bool mCopyBound = false;
-    bool mBgraColors = false;  // colour arrays may be read as BGRA bytes in place
+    bool mBgraColors = false;
+    // What the 2D draws left loaded, so equal draws in a row load nothing.
+    bool mOrthoLoaded = false;
+    double mOrtho[4] = {};
+    bool mModelIdentity = false;
+    uint32_t mClientArrays = 0;  // colour arrays may be read as BGRA bytes in place
     int mCopyWidth = 0, mCopyHeight = 0;
 };
