@@ -157,6 +157,12 @@ TEST(Display, FirstSetUpInstallsTheColourKeyedArrowCursorDrawnAtTheMouse) {
     for (const TColor32& p : px)
         opaque += p.Alpha() == 255;
     EXPECT_GT(opaque, 20);
+    // The pointer was moved to the window's centre; the host learns that it
+    // is over the window from the events that follow.
+    for (int i = 0; i < 50 && !Host()->IsMouseInContent(); ++i) {
+        TEvent event;
+        Host()->GetEvent(&event);
+    }
     if (!Host()->IsMouseInContent())
         GTEST_SKIP() << "the pointer is not over the window";
     TPoint mouse = TGLDisplayHandler::GetInstance()->GetMouse();
@@ -164,6 +170,7 @@ TEST(Display, FirstSetUpInstallsTheColourKeyedArrowCursorDrawnAtTheMouse) {
     R()->FillRect(TURect(0, 0, 800, 600), TColor(0, 0, 0, 1), boost::shared_ptr<TTexture>());
     R()->EndDraw(true);
     auto f = Frame();
+    ZvSaveFramePng("/tmp/zv_cursor_frame.png");
     int drawn = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
