@@ -126,31 +126,52 @@ TEST(SoundLoad, BadNamesAndDamagedFilesFailCleanly) {
     }
 }
 
-// Damage inside the stream: what decodes is kept, nothing past the buffer.
+// Damage inside the stream: what decodes is kept, nothing past the buffer, and
+// the sound plays and ends like any other. (Ten seconds of a tone, so that half
+// the file holds audio pages and not only the setup headers.)
 TEST(SoundLoad, DamagedStreamsDecodeWhatTheyCan) {
-    std::string good = soundtest::EncodeOgg(soundtest::Tone(440, 2.0, 44100, 2, 0.5), 2, 44100);
+    std::string good = soundtest::EncodeOgg(soundtest::Tone(440, 10.0, 44100, 2, 0.5), 2, 44100);
     std::string truncated = good.substr(0, good.size() / 2);
     std::string scribbled = good;
     for (size_t i = good.size() / 3; i < good.size() / 3 + 2000; ++i)
         scribbled[i] = char(i * 7);
     std::string holed = good.substr(0, good.size() / 3) + good.substr(good.size() / 2);
+    std::string flipped = good;  // a page whose checksum fails: a hole in the stream
+    for (size_t i = good.size() * 6 / 10; i < good.size() * 6 / 10 + 16; ++i)
+        flipped[i] = char(~flipped[i]);
     SoundWorld world;
+    world.AddAsset("audio/sfx/flipped.ogg", flipped);
     world.AddAsset("audio/sfx/truncated.ogg", truncated);
     world.AddAsset("audio/sfx/scribbled.ogg", scribbled);
     world.AddAsset("audio/sfx/holed.ogg", holed);
     ASSERT_TRUE(world.Start());
-    for (const char* name : {"audio/sfx/truncated.ogg", "audio/sfx/scribbled.ogg", "audio/sfx/holed.ogg"}) {
+
+    boost::shared_ptr<TSound> cut = TSound::Get("audio/sfx/truncated.ogg", false, 0);
+    ASSERT_TRUE(cut);
+    EXPECT_GT(cut->GetSoundLength(), 1.0f);
+    EXPECT_EQ(cut->GetData()->GetDecodedBytes(), int32_t(lrint(cut->GetData()->GetLength() * 44100)) * 4);
+
+    boost::shared_ptr<TSound> flip = TSound::Get("audio/sfx/flipped.ogg", false, 0);
+    ASSERT_TRUE(flip);
+    EXPECT_NEAR(flip->GetSoundLength(), 10.0f, 0.01f);
+    EXPECT_GT(flip->GetData()->GetDecodedBytes(), 44100 * 4 * 5);
+    EXPECT_LT(flip->GetData()->GetDecodedBytes(), 44100 * 4 * 10);
+
+    for (const char* name : {"audio/sfx/truncated.ogg", "audio/sfx/scribbled.ogg", "audio/sfx/holed.ogg",
+                             "audio/sfx/flipped.ogg"}) {
         SCOPED_TRACE(name);
         boost::shared_ptr<TSound> sound = TSound::Get(name, false, 0);
         if (!sound)
-            continue;  // refusing it is clean too
+            continue;  // refused by the decoder: clean too
         const TSoundData* data = sound->GetData();
         EXPECT_GE(data->GetDecodedBytes(), 0);
         EXPECT_LE(data->GetDecodedBytes(), data->GetCapacity());
         EXPECT_EQ(data->GetDecodedBytes() % 4, 0);
-        // A playback of it starts and ends like any other.
         EXPECT_TRUE(sound->Play(false));
     }
+    world.Mixer()->Advance(int64_t(20) * world.Mixer()->OutputRate());
+    world.Manager()->HandleNotifications();
+    EXPECT_EQ(world.Manager()->GetStreamCount(), 0u);
 }
 
 TEST(SoundLoad, FailedLoadIsRetriedByTheNextGet) {
