@@ -4,6 +4,7 @@
 
 #include "assets/TAssetManager.h"
 #include "render/TDrawSpec.h"
+#include "render/TGLTextureData.h"
 #include "render/TTextureData.h"
 
 #include <cinttypes>
@@ -330,4 +331,47 @@ TEST_F(SpriteDraw, NothingIsDrawnOutside2dOrForASimpleTexture) {
     f = Frame();
     EXPECT_TRUE(Near(At(f, 200, 100), kBlack));
     EXPECT_TRUE(Near(At(f, 15, 15), kGreen));
+}
+
+TEST(TextureSurface, UploadReadsOnlyThePixelsGivenIntoTheClearedSurface) {
+    ZV_REQUIRE_GL();
+    boost::shared_ptr<TTexture> t = TTexture::Create(5, 3, true);
+    ASSERT_TRUE(t);
+    TTextureData* data = t->GetTextureData();
+    EXPECT_EQ(data->mSurfaceWidth, 8u);
+    // Exactly 5 by 3 pixels on the heap: reading a whole 8 by 8 surface from
+    // them would run past the block.
+    std::unique_ptr<TColor32[]> block(new TColor32[15]);
+    for (int i = 0; i < 15; ++i)
+        block[i] = TColor32(255, 0, 0, 255);
+    ASSERT_TRUE(data->FillSurface(5, 3, block.get()));
+    TColor32* p = nullptr;
+    unsigned pitch = 0;
+    ASSERT_TRUE(t->Lock(&p, &pitch));
+    EXPECT_EQ(p[0].Word(), 0xFFFF0000u);
+    EXPECT_EQ(p[2 * pitch + 4].Word(), 0xFFFF0000u);
+    EXPECT_EQ(p[5].Word(), 0u);
+    EXPECT_EQ(p[3 * pitch].Word(), 0u);
+    t->Unlock();
+}
+
+TEST(TextureSurface, ColourKeyRunsOnceAndKeysOnlyPureMagenta) {
+    ZV_REQUIRE_GL();
+    boost::shared_ptr<TTexture> t = MakeTexture(2, 1, false, [](int x, int) { return x == 0 ? 0xFFFF00FFu : 0x00FF01FFu; });
+    ASSERT_TRUE(t);
+    TGLDisplayHandler::GetInstance()->SetCursor(boost::shared_ptr<TTexture>(), TPoint(), false);
+    auto* surface = static_cast<TGLTextureData*>(t->GetTextureData());
+    surface->ProcessColor();
+    auto px = TexturePixels(t);
+    EXPECT_EQ(px[0].Word(), 0u);
+    EXPECT_EQ(px[1].Word(), 0xFFFF01FFu);
+    // A second run changes nothing, even a pixel made magenta since.
+    TColor32* p = nullptr;
+    unsigned pitch = 0;
+    ASSERT_TRUE(t->Lock(&p, &pitch));
+    p[1] = TColor32(0xFFFF00FFu);
+    t->Unlock();
+    surface->ProcessColor();
+    EXPECT_EQ(TexturePixels(t)[1].Word(), 0xFFFF00FFu);
+    EXPECT_TRUE(t->HasAlpha());
 }
