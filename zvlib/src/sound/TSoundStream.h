@@ -65,7 +65,8 @@ public:
     // The channel's level for a 0..1 volume (the volume law).
     static int VolumeToLevel(float volume);
 
-    // The callback has marked the buffer played.
+    // The callback has marked the buffer played. The flag lives in the
+    // mixer's channel, under the mixer's lock, as the audio thread sets it.
     bool IsBufferPlayed() const;
     int GetType() const { return mType; }
     bool IsLooping() const { return mLoop; }
