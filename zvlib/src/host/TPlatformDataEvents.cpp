@@ -3,6 +3,7 @@
 
 #include "host/THost.h"
 #include "host/THostEvent.h"
+#include "net/THttpData.h"
 #include "platform/TPlatform.h"
 #include "sound/TSoundManager.h"
 #include "windows/TWindowManager.h"
@@ -165,6 +166,8 @@ void TPlatformData::IdleWork(TEvent* event) {
     }
     if (mSoundManager)
         mSoundManager->HandleNotifications();
+    // HTTP transfers whose requester stopped polling (or let them go) move on here.
+    THttpData::Pump();
     mTaskList.DoAll(TTask::kLogicPass);
     *event = DefaultRecord();
 }

@@ -8,6 +8,7 @@
 #include "files/TFile.h"
 #include "host/StartupTrace.h"
 #include "host/TPlatformData.h"
+#include "net/THttpData.h"
 #include "platform/TConfig.h"
 #include "render/TRenderer.h"
 #include "sound/TSoundManager.h"
@@ -184,6 +185,8 @@ TPlatform::~TPlatform() {
     ZvStartupStep("facade down: delete TAssetManager");
     delete mData->mAssetManager;
     mData->mAssetManager = nullptr;
+    // Requests let go while running end before the host layer cleans up libcurl.
+    THttpData::ShutDown();
     ZvStartupStep("facade down: delete host layer");
     delete mData;
     mData = nullptr;
