@@ -1,7 +1,9 @@
 // A save killed at any moment never leaves a preference file that loads damaged.
 #include "PrefsFixture.h"
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <random>
 #include <sys/stat.h>
@@ -15,7 +17,7 @@ namespace {
 
 const int kPlayers = 4;
 // Large enough that a save takes a while, so kills land inside writes.
-const size_t kBulk = 256 * 1024;
+const size_t kBulk = 512 * 1024;
 
 // One snapshot: every player and the bulk value carry the same round number.
 void SaveRound(TPrefs& prefs, int round) {
@@ -26,10 +28,23 @@ void SaveRound(TPrefs& prefs, int round) {
     prefs.SetInt("round", round, -1, true);
 }
 
-[[noreturn]] void SaveForever() {
+// Saves until killed, telling the parent through tick after every save.
+[[noreturn]] void SaveForever(int tick) {
+    fcntl(tick, F_SETFL, O_NONBLOCK);
     TPrefs prefs(true);
-    for (int round = 1;; ++round)
+    for (int round = 1;; ++round) {
         SaveRound(prefs, round % 250 + 1);
+        const char beat = 1;
+        if (write(tick, &beat, 1) < 0) {
+            // The parent reads only the first ticks; a full pipe is fine.
+        }
+    }
+}
+
+long long NowMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -43,13 +58,25 @@ TEST_F(PrefsTest, SaveKilledAtRandomMomentsAlwaysLeavesAWholeFile) {
     int killedMidSave = 0;
     for (int attempt = 0; attempt < 50; ++attempt) {
         SCOPED_TRACE(attempt);
+        int ticks[2];
+        ASSERT_EQ(pipe(ticks), 0);
         fflush(nullptr);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0)
-            SaveForever();
-        usleep(2000 + random() % 40000);
+        if (child == 0) {
+            close(ticks[0]);
+            SaveForever(ticks[1]);
+        }
+        close(ticks[1]);
+        // Once the child saves steadily, kill it at a random point of a cycle.
+        char beat;
+        ASSERT_EQ(read(ticks[0], &beat, 1), 1);
+        const long long first = NowMicroseconds();
+        ASSERT_EQ(read(ticks[0], &beat, 1), 1);
+        const long long cycle = NowMicroseconds() - first;
+        usleep(static_cast<useconds_t>(random() % (cycle + 1)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
+        close(ticks[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
@@ -72,5 +99,5 @@ TEST_F(PrefsTest, SaveKilledAtRandomMomentsAlwaysLeavesAWholeFile) {
         ASSERT_EQ(info.st_mode & 0777, 0600u);
     }
     RecordProperty("KilledMidSave", killedMidSave);
-    std::printf("%d of 50 kills landed inside a save\n", killedMidSave);
+    std::printf("%d of 50 kills came while the temporary file was being written\n", killedMidSave);
 }
