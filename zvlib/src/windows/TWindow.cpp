@@ -21,6 +21,11 @@ int TWindow::sWindowId = 0;
 
 namespace {
 
+// Edges stay within the 32-bit range whatever a script asks for.
+int32_t Edge(int64_t v) {
+    return int32_t(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
+}
+
 void Invalidate() {
     if (TWindowManager* manager = TWindowManager::GetInstance())
         manager->InvalidateScreen();
@@ -297,10 +302,10 @@ void TWindow::GetWindowRect(TRect* r) const {
         return;
     TRect parent;
     mParent->GetWindowRect(&parent);
-    r->left += parent.left;
-    r->right += parent.left;
-    r->top += parent.top;
-    r->bottom += parent.top;
+    r->left = Edge(int64_t(r->left) + parent.left);
+    r->right = Edge(int64_t(r->right) + parent.left);
+    r->top = Edge(int64_t(r->top) + parent.top);
+    r->bottom = Edge(int64_t(r->bottom) + parent.top);
 }
 
 void TWindow::ClientToParent(TPoint* p) const {
@@ -323,14 +328,14 @@ void TWindow::ScreenToClient(TPoint* p) const {
 }
 
 void TWindow::SetWindowPos(int x, int y) {
-    int32_t w = mRect.right - mRect.left, h = mRect.bottom - mRect.top;
-    mRect = TRect(x, y, x + w, y + h);
+    int64_t w = int64_t(mRect.right) - mRect.left, h = int64_t(mRect.bottom) - mRect.top;
+    mRect = TRect(x, y, Edge(x + w), Edge(y + h));
     Invalidate();
 }
 
 void TWindow::SetWindowSize(unsigned int width, unsigned int height) {
-    mRect.right = mRect.left + int32_t(width);
-    mRect.bottom = mRect.top + int32_t(height);
+    mRect.right = Edge(int64_t(mRect.left) + width);
+    mRect.bottom = Edge(int64_t(mRect.top) + height);
     Invalidate();
     UpdateOpaque(true);
 }

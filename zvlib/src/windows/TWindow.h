@@ -123,8 +123,8 @@ public:
 
     // Geometry.
     const TRect& GetRect() const { return mRect; }
-    unsigned int GetWindowWidth() const { return unsigned(mRect.right - mRect.left); }
-    unsigned int GetWindowHeight() const { return unsigned(mRect.bottom - mRect.top); }
+    unsigned int GetWindowWidth() const { return unsigned(int64_t(mRect.right) - mRect.left); }
+    unsigned int GetWindowHeight() const { return unsigned(int64_t(mRect.bottom) - mRect.top); }
     void GetClientRect(TRect* r) const;
     void GetWindowRect(TRect* r) const;
     void ClientToParent(TPoint* p) const;
