@@ -7,6 +7,7 @@
 #include "render/TTexture.h"
 #include "render/TTextureData.h"
 #include "render/TVertexSet.h"
+#include "sprite/TSprite.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,6 +34,9 @@ TRenderer* TRenderer::GetInstance() {
 }
 
 void TRenderer::ShutDown() {
+    // The sprites' shared pick target is a GL object: it goes while the
+    // context still exists.
+    TSprite::ReleasePickTarget();
     delete mInstance;
     mInstance = nullptr;
 }
