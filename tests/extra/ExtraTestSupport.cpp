@@ -1,0 +1,51 @@
+// Helpers of the slider, layered, cross-promotion and movie window tests.
+#include "ExtraTestSupport.h"
+
+#include "SpineTestSupport.h"
+
+#include "host/THeadlessHost.h"
+#include "host/TPlatformData.h"
+#include "platform/TPlatform.h"
+#include "platform/ZentroviaExec.h"
+
+namespace extratest {
+
+namespace {
+
+const std::function<void(TPlatform*, TWindowManager*)>* sBody = nullptr;
+
+void Start(TPlatform* platform, const char*) {
+    platform->SetDisplay(800, 600, false);
+    (*sBody)(platform, platform->GetWindowManager());
+}
+
+}  // namespace
+
+int RunEngine(const std::map<std::string, std::string>& files,
+              const std::function<void(TPlatform*, TWindowManager*)>& body) {
+    spinetest::HeadlessWorld world;
+    for (const auto& f : files)
+        zvtest::WriteFile(world.Dir() / f.first, f.second);
+    sBody = &body;
+    char prog[] = "extra";
+    char* argv[] = {prog, nullptr};
+    int status = ZentroviaExec(1, argv, &Start, false);
+    sBody = nullptr;
+    return status;
+}
+
+THeadlessHost* Host(TPlatform* platform) {
+    return platform->GetPlatformData()->Headless();
+}
+
+std::string Sheet(const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::string s =
+        "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+        " <Worksheet ss:Name=\"Strings\"><Table>\n";
+    for (const auto& r : rows)
+        s += "  <Row><Cell><Data ss:Type=\"String\">" + r.first + "</Data></Cell><Cell><Data ss:Type=\"String\">" +
+             r.second + "</Data></Cell></Row>\n";
+    return s + " </Table></Worksheet>\n</Workbook>\n";
+}
+
+}  // namespace extratest
