@@ -109,8 +109,11 @@ void THttpData::Start() {
     ok = ok && curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-    if (ok && !sCertificateFile.empty())
-        ok = curl_easy_setopt(easy, CURLOPT_CAINFO, sCertificateFile.c_str()) == CURLE_OK;
+    // Reading the system's whole bundle costs tens of milliseconds per
+    // handshake; its hashed folder gives only the authorities a server needs.
+    if (ok)
+        ok = curl_easy_setopt(easy, CURLOPT_CAINFO, sCertificateFile.empty() ? nullptr : sCertificateFile.c_str()) ==
+             CURLE_OK;
     if (ok && mPost) {
         ok = curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(mArgs.size())) == CURLE_OK;
         ok = ok && curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, mArgs.c_str()) == CURLE_OK;

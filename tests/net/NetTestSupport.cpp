@@ -1,0 +1,150 @@
+// Helpers of the network tests: the loopback score server and a frame loop that times every poll.
+#include "NetTestSupport.h"
+
+#include "net/THttpData.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace nettest {
+
+const char kKey[] = "NetTestK3y12";
+
+namespace {
+
+ScoreServer sServer;
+pid_t sServerPid = -1;
+double sWorstMs = 0;
+std::string sWorstWhat;
+
+// Starts the server and reads its first line; fails the whole run when it
+// does not come up in time.
+class ServerEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const std::string script = std::string(ZV_TEST_SOURCE_DIR) + "/net/score_server.py";
+        fflush(nullptr);
+        sServerPid = fork();
+        ASSERT_GE(sServerPid, 0);
+        if (sServerPid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            execlp("python3", "python3", script.c_str(), "--key", kKey, "--tls", "--lifetime", "600", (char*)nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{out[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            char buffer[256];
+            ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            line.append(buffer, static_cast<size_t>(n));
+        }
+        close(out[0]);
+        std::istringstream words(line);
+        std::string tag;
+        words >> tag >> sServer.httpPort >> sServer.httpsPort >> sServer.certificate;
+        ASSERT_EQ(tag, "PORTS") << "the score server did not start: " << line;
+    }
+    void TearDown() override {
+        if (sServerPid > 0) {
+            kill(sServerPid, SIGTERM);
+            waitpid(sServerPid, nullptr, 0);
+            sServerPid = -1;
+        }
+        THttpData::ShutDown();
+        printf("[ net ] worst frame block: %.3f ms (%s)\n", sWorstMs, sWorstWhat.c_str());
+    }
+};
+
+testing::Environment* const sEnvironment = testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+} // namespace
+
+std::string ScoreServer::Http(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(httpPort) + path;
+}
+
+std::string ScoreServer::Https(const std::string& path) const {
+    return "https://localhost:" + std::to_string(httpsPort) + path;
+}
+
+const ScoreServer& Server() {
+    return sServer;
+}
+
+int ClosedPort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+void TimeFrame(const char* what, const std::function<void()>& call) {
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (ms > sWorstMs) {
+        sWorstMs = ms;
+        sWorstWhat = what;
+    }
+    EXPECT_LT(ms, kFrameBudgetMs) << what << " held the frame";
+}
+
+int PollFrames(const char* what, const std::function<int()>& poll, int pending, double limitSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    int result = pending;
+    do {
+        TimeFrame(what, [&] { result = poll(); });
+        if (result != pending)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return result;
+}
+
+double WorstFrameMs() {
+    return sWorstMs;
+}
+
+std::string WorstFrameWhat() {
+    return sWorstWhat;
+}
+
+int OpenDescriptors() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir))
+            ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+} // namespace nettest

@@ -1,0 +1,39 @@
+// Helpers of the network tests: the loopback score server and a frame loop that times every poll.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace nettest {
+
+// The cipher key both ends use in the tests.
+extern const char kKey[];
+// A frame may spend at most this long inside one network call.
+const double kFrameBudgetMs = 5.0;
+
+// The server this test process started (tests/net/score_server.py), shared by
+// every test; it ends with the process.
+struct ScoreServer {
+    int httpPort = 0;
+    int httpsPort = 0;
+    std::string certificate;
+    std::string Http(const std::string& path) const;
+    std::string Https(const std::string& path) const;
+};
+const ScoreServer& Server();
+
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort();
+
+// Times one call as a frame would make it; the worst time is kept.
+void TimeFrame(const char* what, const std::function<void()>& call);
+// Calls poll once per frame (about 1 ms apart), timing each call, until it
+// returns something other than pending or limitSeconds pass; the last result.
+int PollFrames(const char* what, const std::function<int()>& poll, int pending, double limitSeconds);
+// The worst single call so far, in milliseconds, and what it was.
+double WorstFrameMs();
+std::string WorstFrameWhat();
+
+// Descriptors open in this process.
+int OpenDescriptors();
+
+} // namespace nettest
