@@ -229,6 +229,22 @@ TEST(WindowManager, QuitMessageQuitsEvenWithATarget) {
     });
 }
 
+TEST(WindowManager, EnterWithoutDefaultButtonSendsTheDefaultActionFromTheFocus) {
+    RunEngine([](TPlatform*, TWindowManager* wm) {
+        Scene s(wm);
+        wm->SetFocusWindow(s.front);
+        s.log.clear();
+        Send(wm, TEvent::kChar, 0, 0, TEvent::kEnter);
+        // Keys fall through at the point the platform gave them, here (0, 0),
+        // where back lies behind front.
+        EXPECT_EQ(s.log, (Log{"front:char \r", "back:char \r", "front:msg 2 "}));
+        // Any other character ends unhandled at the modal, with no message.
+        s.log.clear();
+        Send(wm, TEvent::kChar, 0, 0, 'x');
+        EXPECT_EQ(s.log, (Log{"front:char x", "back:char x"}));
+    });
+}
+
 TEST(WindowManager, ModalStackPushPopAndClocks) {
     RunEngine([](TPlatform*, TWindowManager* wm) {
         wintest::DrivenTime time(5000);
