@@ -10,6 +10,8 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export LIBGL_ALWAYS_SOFTWARE=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# Leaks of system libraries (not of the program) that the checker reports.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp}
 cd "$dir"
 run=(ctest --output-on-failure -j "$(nproc)")
 if [ -z "${DISPLAY:-}" ]; then

@@ -5,6 +5,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
+
 #include <memory>
 #include <vector>
 
@@ -18,7 +20,9 @@ class TGLDisplayHandler;
 // thread only.
 class TRenderer {
 public:
-    enum EDrawType {
+    // Fixed underlying types: values outside the named ones are valid and
+    // handled (points for draw types, no change for the modes).
+    enum EDrawType : int32_t {
         kDrawTypeNone = 0,
         kPointList = 1,
         kLineList = 2,
@@ -27,28 +31,28 @@ public:
         kTriangleStrip = 5,
         kTriangleFan = 6,
     };
-    enum EBlendMode {
+    enum EBlendMode : int32_t {
         kBlendNormal = 0,
         kBlendOpaque = 1,
         kBlendAdditiveAlpha = 2,
         kBlendSubtractive = 3,
         kBlendMultiply = 4,
     };
-    enum ECullMode {
+    enum ECullMode : int32_t {
         kCullNone = 1,
         kCullClockwise = 2,
         kCullCounterClockwise = 3,
     };
-    enum EFilteringMode {
+    enum EFilteringMode : int32_t {
         kFilterPoint = 0,
         kFilterLinear = 1,
     };
-    enum ETextureMapMode {
+    enum ETextureMapMode : int32_t {
         kMapClamp = 0,
         kMapWrap = 1,
         kMapMirror = 2,
     };
-    enum ERenderTargetMode {
+    enum ERenderTargetMode : int32_t {
         kRenderTargetOpaque = 0,
         kRenderTargetKeepAlpha = 1,
         kRenderTargetOverOpaque = 2,
