@@ -1,6 +1,7 @@
 // FindDefault: the default-button search and its calls into the buttons.
 #include "windows/FindDefault.h"
 
+#include "widgets/TButton.h"
 #include "windows/TWindow.h"
 
 bool FindDefault::Process(TWindow* window) {
@@ -12,12 +13,15 @@ bool FindDefault::Process(TWindow* window) {
     return true;
 }
 
-bool FindDefault::IsDefaultButton(TWindow*) {
-    // TButton with its default flag set, once buttons exist.
-    return false;
+bool FindDefault::IsDefaultButton(TWindow* window) {
+    TButton* button = ZvCast<TButton>(window);
+    return button && button->IsDefault();
 }
 
-bool FindDefault::DoCommand(TWindow*) {
-    // TButton::DoCommand, once buttons exist.
-    return false;
+bool FindDefault::DoCommand(TWindow* window) {
+    TButton* button = ZvCast<TButton>(window);
+    if (!button)
+        return false;
+    button->DoCommand();
+    return true;
 }

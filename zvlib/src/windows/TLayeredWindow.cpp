@@ -1,4 +1,4 @@
-// TLayeredWindow: layer membership of children and showing one layer.
+// TLayeredWindow: layer membership on adoption, and switching the shown layer.
 #include "windows/TLayeredWindow.h"
 
 #include "windows/TWindowClearFlags.h"
@@ -8,18 +8,23 @@
 
 ZV_IMPLEMENT_CLASS(TLayeredWindow, TWindow)
 
-TLayeredWindow::TLayeredWindow(unsigned int layerCount) : mCurrentLayer(0), mLayers(layerCount) {}
+TLayeredWindow::TLayeredWindow(unsigned int layerCount) : mLayerCount(layerCount), mLayers(layerCount) {}
 
 TLayeredWindow::~TLayeredWindow() {}
 
 bool TLayeredWindow::AdoptChild(TWindow* child, bool notify) {
     if (!TWindow::AdoptChild(child, notify))
         return false;
+    auto join = [child](std::list<TWindow*>& layer) {
+        // Adopting a child again moves it to the front, never doubles it.
+        layer.remove(child);
+        layer.push_front(child);
+    };
     if (mCurrentLayer == kAllLayers) {
         for (std::list<TWindow*>& layer : mLayers)
-            layer.push_front(child);
-    } else if (mCurrentLayer >= 0 && size_t(mCurrentLayer) < mLayers.size()) {
-        mLayers[size_t(mCurrentLayer)].push_front(child);
+            join(layer);
+    } else if (ValidLayer(mCurrentLayer)) {
+        join(mLayers[size_t(mCurrentLayer)]);
     }
     return true;
 }
@@ -30,24 +35,31 @@ void TLayeredWindow::OrphanChild(TWindow* child) {
         layer.remove(child);
 }
 
-bool TLayeredWindow::IsInLayer(TWindow* child, int layer) const {
-    if (layer < 0 || size_t(layer) >= mLayers.size())
-        return false;
-    const std::list<TWindow*>& list = mLayers[size_t(layer)];
-    return std::find(list.begin(), list.end(), child) != list.end();
-}
-
-void TLayeredWindow::SetCurrentLayer(int layer) {
-    if (layer == mCurrentLayer)
+void TLayeredWindow::SetCurrentLayer(int n) {
+    if (n == mCurrentLayer)
         return;
-    mCurrentLayer = layer;
+    mCurrentLayer = n;
     TWindowClearFlags hide(~uint32_t(kVisible), false);
     ForEachChild(&hide, false);
-    int shown = layer == kAllLayers ? 0 : layer;
-    if (shown >= 0 && size_t(shown) < mLayers.size()) {
+    int shown = n == kAllLayers ? 0 : n;
+    if (ValidLayer(shown)) {
+        // Only windows still among the children: one deleted without being
+        // orphaned left its entry behind.
+        const std::list<TWindow*>& children = GetChildren();
         for (TWindow* child : mLayers[size_t(shown)])
-            child->SetFlags(child->GetFlags() | kVisible);
+            if (std::find(children.begin(), children.end(), child) != children.end())
+                child->SetFlags(child->GetFlags() | kVisible);
     }
     if (TWindowManager* manager = TWindowManager::GetInstance())
         manager->InvalidateScreen();
+}
+
+bool TLayeredWindow::IsInLayer(TWindow* child, int layer) const {
+    const std::list<TWindow*>& list = GetLayer(layer);
+    return std::find(list.begin(), list.end(), child) != list.end();
+}
+
+const std::list<TWindow*>& TLayeredWindow::GetLayer(int n) const {
+    static const std::list<TWindow*> sNone;
+    return ValidLayer(n) ? mLayers[size_t(n)] : sNone;
 }

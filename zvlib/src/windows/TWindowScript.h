@@ -1,38 +1,108 @@
-// TWindowScript: stand-in for the window system's Lua state until the window language is built.
+// TWindowScript: the native half of the window language: the UI's Lua state, its window operations, window creation and message delivery.
 #pragma once
 #include "core/ClassId.h"
 #include "core/str.h"
 #include "script/TScript.h"
 
+#include <map>
 #include <vector>
 
 class TWindow;
 class TMessage;
 class TLuaFunction;
+class TLuaTable;
 
-// The Lua state of the user interface and the seams the window manager calls:
-// the creation stack, type names, the string-table switch and the delivery of
-// messages that no window took. Replaced by the window language.
+// Screens and dialogs are Lua scripts run on this state; the interface itself
+// is one coroutine that waits in HandleGetMessage. Main thread only.
 class TWindowScript : public TScript {
 public:
+    // Wait states.
+    enum : int {
+        kWaitFailed = 0,    // a resume from OnMessage failed
+        kWaitStart = 1,     // before the first wait
+        kWaitRunning = 2,   // resumed, or suspended in some other yield
+        kWaitMessage = 3,   // suspended in HandleGetMessage
+    };
+
     explicit TWindowScript(lua_State* parent = nullptr);
     ~TWindowScript() override;
     TWindowScript(const TWindowScript&) = delete;
     TWindowScript& operator=(const TWindowScript&) = delete;
 
+    bool Animate() override;
+    bool InjectFunction() override;
+
+    // Defines the Lua constructor of the type (a Lua identifier) and records
+    // its class id (0: a name without a class).
     void AddWindowType(str typeName, TClassId classId);
+    TClassId GetWindowType(str typeName) const;
     void PushWindow(TWindow* window);
     // Never removes the last entry.
     void PopWindow();
     // The creation stack becomes only this window (none for null).
     void NewModalWindow(TWindow* window);
     TWindow* GetCreationParent() const { return mCreationStack.empty() ? nullptr : mCreationStack.back(); }
-    // True when the script took the message over; false leaves it with the
-    // caller. Nothing waits for messages yet, so nothing is taken.
+    size_t GetCreationDepth() const { return mCreationStack.size(); }
+    // Hands a message and/or a command to the script: at once when it waits
+    // for messages, else queued for its next wait. True when the message was
+    // taken over; a command stays its owner's.
     bool OnMessage(TMessage* message, TLuaFunction* command);
     bool EnableStringTable(bool enable);
+    int GetWaitState() const { return mWaitState; }
+
+    // Window creation from a description table on top of L's stack.
+    bool InitWindow(TWindow* window, lua_State* L);
+    int CreateCustomWindow(lua_State* L);
 
 private:
+    // The Lua globals.
+    void PostCreate(TLuaTable* table, str typeName);
+    str GetLabel(str name);
+    void SetLabel(str name, str text);
+    void SetBitmap(str name, str image, float scale);
+    void SetPosition(str name, int x, int y);
+    int SetCommand(lua_State* L);
+    void SetWindowName(str name);
+    void FillRect(TLuaTable* rect, TLuaTable* colour);
+    void DoSelectLayer(int layer);
+    bool EnableWindow(str name, bool enable);
+    bool GetButtonToggleState(str name);
+    void SetButtonToggleState(str name, bool on);
+    void LuaPopWindow();
+    void RealSetFocus(str name);
+    bool StringToClipboard(str text);
+    void UpdateWindow();
+    str PushModal(str name);
+    void ClearModalChildren();
+    int GetWindowDepth();
+    void DoPopModal(str name);
+    int HandleGetMessage(lua_State* L);
+    TMessage* CreateNamedMessage(int type, str name);
+    TMessage* CreateCloseMessage();
+    int PostMessage(lua_State* L);
+    int PostMessageToParent(lua_State* L);
+    str LuaGetString(str id, str p1, str p2, str p3, str p4, str p5);
+    bool StartMovie(str name, bool translate, bool allowInput);
+    bool IsMoviePlaying();
+    void StopMovie();
+    bool ImageLoaded(str name);
+    void DestroyWindow(str name);
+    void DoFitToChildren();
+
+    TWindow* FindInTopModal(str name) const;
+    // In the top modal, then in each of its ancestors.
+    TWindow* FindUpward(str name) const;
+    int Post(lua_State* L, bool toParent);
+    // Appends the value on top of the state's stack to the global table.
+    void AppendToQueue(const char* queue);
+    // Pushes the message as Lua sees it; a posted wrapper gives back its own
+    // value and is deleted.
+    void PushMessage(TMessage* message);
+    void RunScreenInit();
+
     std::vector<TWindow*> mCreationStack;
-    bool mStringTable = false;
+    std::map<str, TClassId> mWindowTypes;
+    int mWaitState;
+    bool mStringTable;
+    TLuaBindings mWindowBindings;
 };

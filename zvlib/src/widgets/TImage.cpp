@@ -1,0 +1,114 @@
+// TImage: style keys, texture and size, opacity flag and the sprite draw.
+#include "widgets/TImage.h"
+
+#include "render/TBegin2d.h"
+#include "render/TDrawSpec.h"
+#include "render/TTexture.h"
+#include "windows/TWindowManager.h"
+#include "windows/TWindowStyle.h"
+
+#include <cmath>
+
+TWindow* TImageDynamicCreate() {
+    return new TImage(true);
+}
+TClassId TImage::ClassId() { return ZvFunctionId(&TImageDynamicCreate); }
+const char* TImage::GetTypeName() const { return "TImage"; }
+bool TImage::IsKindOf(TClassId id) const { return id == ClassId() || TWindow::IsKindOf(id); }
+[[maybe_unused]] static const bool sTImageFactory = TWindowFactory::Register(TImage::ClassId(), &TImageDynamicCreate);
+
+namespace {
+
+void Invalidate() {
+    if (TWindowManager* manager = TWindowManager::GetInstance())
+        manager->InvalidateScreen();
+}
+
+}  // namespace
+
+TImage::TImage(bool cacheable) : mScale(1), mAlpha(1), mDrawFlags(0), mRotate(false) {
+    mFlags |= kOpaque;
+    if (cacheable)
+        mFlags |= kCacheable;
+}
+
+TImage::~TImage() {}
+
+void TImage::Init(TWindowStyle& style) {
+    str image = style.GetString(str("image"), str());
+    str mask = style.GetString(str("mask"), str());
+    float scale = float(style.GetNumber(str("scale"), 1.0));
+    bool alpha = style.GetBool(str("alpha"), false);
+    bool mipmap = style.GetBool(str("mipmap"), false);
+    mDrawFlags = (style.GetBool(str("hflip"), false) ? TDrawSpec::kFlipH : 0u) |
+                 (style.GetBool(str("vflip"), false) ? TDrawSpec::kFlipV : 0u);
+    mRotate = style.GetBool(str("rotate"), false);
+    unsigned int textureFlags = 0;
+    if (alpha) {
+        SetFlags(mFlags & ~uint32_t(kOpaque));
+        textureFlags = 2;
+    }
+    if (mipmap)
+        textureFlags |= 1;
+    boost::shared_ptr<TTexture> texture;
+    if (image.length() != 0 && mask.length() != 0)
+        texture = TTexture::GetMerged(image, mask, textureFlags);
+    else if (image.length() != 0)
+        texture = TTexture::Get(image, textureFlags);
+    SetTexture(texture, scale);
+    TWindow::Init(style);
+}
+
+void TImage::SizeToTexture() {
+    if (!mTexture)
+        return;
+    unsigned int w = unsigned(float(mTexture->GetWidth()) * mScale + 0.5f);
+    unsigned int h = unsigned(float(mTexture->GetHeight()) * mScale + 0.5f);
+    if (mRotate)
+        SetWindowSize(h, w);
+    else
+        SetWindowSize(w, h);
+}
+
+void TImage::SetTexture(boost::shared_ptr<TTexture> texture, float scale) {
+    mTexture = texture;
+    mScale = scale;
+    SizeToTexture();
+    Invalidate();
+}
+
+void TImage::SetAlpha(float alpha) {
+    mAlpha = alpha;
+    SetFlags(alpha == 1.0f ? (mFlags | kOpaque) : (mFlags & ~uint32_t(kOpaque)));
+    Invalidate();
+}
+
+void TImage::SetDrawFlags(unsigned int flags) {
+    mDrawFlags = flags;
+    Invalidate();
+}
+
+void TImage::SetRotate(bool rotate) {
+    if (rotate == mRotate)
+        return;
+    mRotate = rotate;
+    SizeToTexture();
+    Invalidate();
+}
+
+void TImage::Draw() {
+    if (!mTexture)
+        return;
+    TBegin2d begin;
+    TDrawSpec spec;
+    if (mScale != 1.0f)
+        spec.mMatrix.Scale(mScale);
+    spec.mAlpha = mAlpha;
+    spec.mFlags = mDrawFlags | TDrawSpec::kUseAnchor;
+    spec.mBlendMode = -1;
+    if (mRotate) {
+        spec.mAnchor = TVec2(0, float(mTexture->GetHeight()));
+        spec.mMatrix.Rotate(float(M_PI / 2));
+    }
+    mTexture->DrawSprite(spec);
+}
