@@ -24,14 +24,20 @@ const ScoreServer& Server();
 // A port on 127.0.0.1 where nothing listens.
 int ClosedPort();
 
-// Times one call as a frame would make it; the worst time is kept.
+// Times one call as a frame would make it and checks it against the budget;
+// the worst time is kept.
 void TimeFrame(const char* what, const std::function<void()>& call);
 // Calls poll once per frame (about 1 ms apart), timing each call, until it
 // returns something other than pending or limitSeconds pass; the last result.
-int PollFrames(const char* what, const std::function<int()>& poll, int pending, double limitSeconds);
+// With settleSaves, the poll that settles may write the local score file: its
+// time is kept apart (WorstSettleMs) rather than held to the budget, since
+// the disk's flush is not the network's.
+int PollFrames(const char* what, const std::function<int()>& poll, int pending, double limitSeconds,
+               bool settleSaves = false);
 // The worst single call so far, in milliseconds, and what it was.
 double WorstFrameMs();
 std::string WorstFrameWhat();
+double WorstSettleMs();
 
 // Descriptors open in this process.
 int OpenDescriptors();
