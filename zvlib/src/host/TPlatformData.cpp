@@ -9,6 +9,7 @@
 #include "host/THeadlessHost.h"
 #include "host/TSdlHost.h"
 #include "platform/TPlatform.h"
+#include "render/TGLDisplayHandler.h"
 #include "sound/TSoundManager.h"
 #include "strings/TStringTable.h"
 #include "text/TFontData.h"
@@ -140,6 +141,11 @@ TPlatformData::~TPlatformData() {
     mEventQueue.clear();
     delete mFontData;
     mFontData = nullptr;
+    // Every OpenGL object goes before the context does.
+    if (TGLDisplayHandler* display = TGLDisplayHandler::GetInstance()) {
+        display->ReleaseContextObjects();
+        display->SetHost(nullptr);
+    }
     ZvStartupStep("host down: destroy context and window");
     mHost.reset();
     mHeadless = nullptr;

@@ -4,6 +4,9 @@
 #include "files/TFile.h"
 #include "host/THost.h"
 #include "platform/TPlatform.h"
+#include "render/TGLDisplayHandler.h"
+#include "render/TRenderer.h"
+#include "render/TTexture.h"
 #include "text/TZvMiniVecDraw.h"
 
 #include <cstdio>
@@ -56,21 +59,37 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
     if (!mHost->MakeCurrent())
         FatalDisplayError(__FILE__, __LINE__);
     mHost->SetSwapInterval(1);
-    // The display back end's SetDisplay goes here once the renderer exists.
+    TRenderer* renderer = TRenderer::GetInstance();
+    TGLDisplayHandler* display = renderer->GetDisplayHandler();
+    display->SetHost(this);
+    display->SetDisplay(width, height, fullScreen, false, false, false);
 
     if (!mFilledAtStartup) {
         mFilledAtStartup = true;
-        // The first transparent-black frame is drawn here through the renderer
-        // once it exists.
+        ShowCursor(false);
+        if (renderer->BeginDraw(false)) {
+            if (renderer->Begin2d()) {
+                renderer->FillRect(TURect(0, 0, width, height), TColor(0, 0, 0, 0), boost::shared_ptr<TTexture>());
+                renderer->End2d();
+            }
+            renderer->EndDraw(true);
+        }
+        ShowCursor(true);
     }
     if (!mCursorInited) {
         mCursorInited = true;
         TFile::AddMemoryFile(str("__systemcursor__.png"), const_cast<unsigned char*>(zv_cursor_png),
                              zv_cursor_png_size);
-        // Loading it as a texture and SetCursor(image, (1, 1), false) go here
-        // once textures exist.
+        // Only a context can draw the software cursor: without one the
+        // system pointer stays.
+        boost::shared_ptr<TTexture> cursor;
+        if (display->HasContext())
+            cursor = TTexture::GetSimple(str("__systemcursor__.png"));
+        if (cursor)
+            SetCursor(cursor, TPoint(1, 1), false);
     }
-    // The renderer's clipping rectangle is reset here once it exists.
+    renderer->PopClippingRectangle();
+    renderer->SetClippingRectangle(TURect(0, 0, width, height));
     if (!mVecDraw) {
         mVecDraw = new TZvMiniVecDraw;
         // Its calibration runs here once the rasteriser exists.
@@ -117,15 +136,26 @@ void TPlatformData::GetDisplay(unsigned* width, unsigned* height, bool* fullScre
         *fullScreen = mFullscreen;
 }
 
-bool TPlatformData::BeginDraw(bool) {
-    // The display back end's BeginDraw follows here once it exists.
-    return mHost->MakeCurrent();
+bool TPlatformData::BeginDraw(bool copyFront) {
+    if (!mHost->MakeCurrent())
+        return false;
+    TGLDisplayHandler* display = TGLDisplayHandler::GetInstance();
+    return display ? display->BeginDraw(copyFront) : true;
 }
 
 void TPlatformData::EndDraw(bool present) {
-    // The display back end's EndDraw(present) comes first here once it exists.
-    if (present)
+    TGLDisplayHandler* display = TGLDisplayHandler::GetInstance();
+    if (display)
+        display->EndDraw(present);
+    if (present) {
+        // The off-screen frame is scaled into the window, bars black.
+        if (display && mHost->HasWindow()) {
+            int w = 0, h = 0;
+            mHost->WindowSize(&w, &h);
+            display->Present(TLetterbox::Fit(w, h, int32_t(mWidth), int32_t(mHeight)), w, h);
+        }
         mHost->SwapBuffers();
+    }
     LogFrameRate(Timer());
 }
 
@@ -148,12 +178,13 @@ float TPlatformData::LogFrameRate(uint32_t t) {
     return rate;
 }
 
-void TPlatformData::SetCursor(boost::shared_ptr<TTexture> image, TPoint, bool flag) {
+void TPlatformData::SetCursor(boost::shared_ptr<TTexture> image, TPoint hotSpot, bool flag) {
     if (flag || !image)
         return;
     mSoftwareCursor = true;
     HideSystemCursorInContent();
-    // The display back end's SetCursor(image, hot spot, false) goes here once it exists.
+    if (TGLDisplayHandler* display = TGLDisplayHandler::GetInstance())
+        display->SetCursor(image, hotSpot, false);
 }
 
 void TPlatformData::HideSystemCursorInContent() {
