@@ -45,6 +45,9 @@ boost::shared_ptr<TAnimatedSprite> TAnimatedSprite::Create(int layer) {
 }
 
 void TAnimatedSprite::BindGlobals(lua_State* L) {
+    // Released first: a new state may sit at the address of a closed one,
+    // which the bindings would take for the state they already hold.
+    mData->mBindings.Unbind();
     mData->mBindings.Bind(L, {
         {"SetCurrentFrame", LPCD::Method(this, &TAnimatedSprite::SetCurrentFrame)},
         {"WaitLuaNextFrame", LPCD::Method(this, &TAnimatedSprite::WaitLuaNextFrame)},
@@ -241,7 +244,8 @@ int TAnimatedSprite::WaitLuaNextFrame(lua_State* L) {
     if ((!current && !stopped) || !sCanYield(L))
         return 0;
     if (current) {
-        if (lua_gettop(L) == 1) {
+        // pause() hands its missing time on as nil: that waits to be woken too.
+        if (lua_gettop(L) == 1 && !lua_isnil(L, 1)) {
             double ms = lua_tonumber(L, 1);
             unsigned delay = !(ms > 0) ? 0u : ms >= 4294967295.0 ? 0xFFFFFFFEu : unsigned(ms);
             d.mThread->SetDelay(delay, true, true, false);

@@ -55,7 +55,7 @@ public:
     static unsigned int Random(unsigned int min, unsigned int max);
 
     // Lua: WaitLuaNextFrame([ms]) makes the coroutine due after ms, or pauses
-    // it without an argument, then yields. It returns at once, scheduling
+    // it without one (or with nil), then yields. It returns at once, scheduling
     // nothing, when the caller is not a coroutine the engine resumed for this
     // sprite or cannot yield (a C call such as pcall lies between); when the
     // sprite has no running coroutine (after Die or a reset, or while a new
