@@ -7,8 +7,14 @@ namespace nettest {
 
 // The cipher key both ends use in the tests.
 extern const char kKey[];
-// A frame may spend at most this long inside one network call.
+// A frame may spend at most this long inside one network call. Under the
+// address sanitizer every allocation of libcurl and OpenSSL goes through its
+// slower allocator, so only the plain build is held to the real budget.
+#if defined(__SANITIZE_ADDRESS__)
+const double kFrameBudgetMs = 25.0;
+#else
 const double kFrameBudgetMs = 5.0;
+#endif
 
 // The server this test process started (tests/net/score_server.py), shared by
 // every test; it ends with the process.
