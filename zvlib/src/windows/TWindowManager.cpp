@@ -6,6 +6,7 @@
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
 #include "render/TRenderer.h"
+#include "widgets/TXSellWindow.h"
 #include "windows/TModalPoppedSpider.h"
 #include "windows/TModalWindow.h"
 #include "windows/TScreen.h"
@@ -67,8 +68,7 @@ void TWindowManager::AttachWindowScript(TWindowScript* script) {
     mScript = script;
     if (!script)
         return;
-    // The cross-promotion window registers its class here once it exists.
-    AddWindowType(str("XSellWindow"), 0);
+    AddWindowType(str("XSellWindow"), TXSellWindow::ClassId());
     if (TModalWindow* top = GetTopModalWindow())
         script->PushWindow(top);
     mBindings.Bind(script->GetState(), {

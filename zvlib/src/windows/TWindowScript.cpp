@@ -5,6 +5,7 @@
 #include "messages/MessageLua.h"
 #include "messages/TLuaMessageWrapper.h"
 #include "messages/TMessage.h"
+#include "movie/TFlashHost.h"
 #include "platform/TPlatform.h"
 #include "render/TRenderer.h"
 #include "render/TTexture.h"
@@ -127,6 +128,7 @@ TWindowScript::TWindowScript(lua_State* parent)
 }
 
 TWindowScript::~TWindowScript() {
+    StopMovie();
     mWindowBindings.Unbind();
     mWindowTypes.clear();
     mCreationStack.clear();
@@ -462,19 +464,31 @@ bool TWindowScript::ImageLoaded(str name) {
     return image && image->GetTexture();
 }
 
-// Movies cannot be played yet: callers take their fallback.
-bool TWindowScript::StartMovie(str name, bool, bool) {
+// On this host no movie starts, so callers take their fallback.
+bool TWindowScript::StartMovie(str name, bool translate, bool allowInput) {
     if (name.length() == 0)
         return false;
-    WriteDbg("movie %s cannot start: no movie player", name.c_str());
+    // One movie at a time: a held one ends before the next begins.
+    StopMovie();
+    mMovie = new TFlashHost(name.c_str());
+    if (mMovie->Start(false, translate, allowInput))
+        return true;
+    delete mMovie;
+    mMovie = nullptr;
     return false;
 }
 
 bool TWindowScript::IsMoviePlaying() {
-    return false;
+    return mMovie && mMovie->IsPlaying();
 }
 
-void TWindowScript::StopMovie() {}
+void TWindowScript::StopMovie() {
+    if (!mMovie)
+        return;
+    mMovie->Stop();
+    delete mMovie;
+    mMovie = nullptr;
+}
 
 // Messages.
 

@@ -10,6 +10,7 @@
 class TWindow;
 class TMessage;
 class TLuaFunction;
+class TFlashHost;
 class TLuaTable;
 
 // Screens and dialogs are Lua scripts run on this state; the interface itself
@@ -104,5 +105,7 @@ private:
     std::map<str, TClassId> mWindowTypes;
     int mWaitState;
     bool mStringTable;
+    // The movie being played, or null; owned.
+    TFlashHost* mMovie = nullptr;
     TLuaBindings mWindowBindings;
 };
