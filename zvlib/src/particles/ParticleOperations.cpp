@@ -167,10 +167,11 @@ bool FNewIndex::Process(TParticleState& state, TParticleMachineState& machine) {
     for (int l = 0; l < n; ++l) {
         int off = 0, i = 0;
         float v = value[l];
-        out[l] = v;
+        bool inside = sIndexOf(offset[l], &off) && sIndexOf(k[l], &i) && off + i - 1 >= 0 && off + i - 1 < size;
+        out[l] = v;   // over the offset
         if (!state.Running(l))
             continue;
-        if (!sIndexOf(offset[l], &off) || !sIndexOf(k[l], &i) || off + i - 1 < 0 || off + i - 1 >= size) {
+        if (!inside) {
             state.Fail(l);
             continue;
         }
