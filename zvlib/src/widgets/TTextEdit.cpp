@@ -214,7 +214,9 @@ bool TTextEdit::OnChar(char c) {
         TTextEdit* next = self == list.end() || std::next(self) == list.end() ? list.front() : *std::next(self);
         if (TWindowManager* manager = TWindowManager::GetInstance())
             manager->SetFocusWindow(next);
-        return false;
+        // Handled: an unhandled key falls through to the window under the
+        // pointer, which may be another field that would move the focus on.
+        return true;
     }
     if (u == 13) {
         if (!KeyHit(kKeyEnter, c))
