@@ -6,10 +6,16 @@
 #include "movie/TFlashHost.h"
 #include "movie/TFlashHostData.h"
 #include "movie/TMoviePlayer.h"
+#include "image/PngImage.h"
+#include "platform/TEvent.h"
 #include "platform/TPlatform.h"
+#include "windows/TModalWindow.h"
+#include "windows/TWindowManager.h"
+#include "windows/TWindowScript.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -67,7 +73,118 @@ mode_t Mode(const std::string& path) {
     return st.st_mode & 07777;
 }
 
+std::string StillPicture() {
+    std::vector<unsigned int> pixels(64 * 48, 0xFF336699u);
+    zvtest::TempDir tmp;
+    EXPECT_TRUE(ZvWritePngFile((tmp / "s.png").c_str(), pixels.data(), 64, 48, 64 * 4));
+    return zvtest::ReadFile(tmp / "s.png");
+}
+
+bool LuaFlag(TWindowScript* script, const char* name) {
+    lua_State* L = script->GetState();
+    lua_getglobal(L, name);
+    bool on = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return on;
+}
+
+struct SplashRun {
+    bool done = false;
+    bool stillShown = false;
+    bool inMovie = false;
+    size_t modalsAfter = 0;
+};
+
+// Runs DisplaySplash on the script's coroutine and pumps the engine until it
+// returns (at most five seconds); calls onPass after each event with the
+// milliseconds since the start.
+SplashRun RunSplash(TPlatform* platform, TWindowManager* manager, const std::function<void(uint32_t)>& onPass) {
+    TWindowScript* script = manager->GetScript();
+    EXPECT_EQ(script->DoLuaString(str("function MakeSplashBody() return function() "
+                                      "DisplaySplash('intro.swf', 'splash/still', 300); gSplashDone = true "
+                                      "while true do WaitForMessage() end end end")),
+              0);
+    size_t modalsBefore = manager->GetModalCount();
+    lua_State* L = script->GetState();
+    lua_getglobal(L, "MakeSplashBody");
+    script->RunFunction(0, 1);
+    lua_settop(L, 0);
+    SplashRun run;
+    uint32_t start = platform->Timer();
+    while (platform->Timer() - start < 5000) {
+        TEvent e;
+        platform->GetEvent(&e);
+        if (e.type == TEvent::kQuit)
+            break;
+        manager->HandleEvent(&e);
+        if (TModalWindow* top = manager->GetTopModalWindow())
+            run.stillShown = run.stillShown || top->GetChildWindow(str("splashimage"), -1) != nullptr;
+        run.inMovie = run.inMovie || LuaFlag(script, "inMovie");
+        if (onPass)
+            onPass(platform->Timer() - start);
+        if (LuaFlag(script, "gSplashDone")) {
+            run.done = true;
+            break;
+        }
+    }
+    run.modalsAfter = manager->GetModalCount() - modalsBefore;
+    return run;
+}
+
 }  // namespace
+
+TEST(MovieWindow, SplashWithoutAPlayerShowsItsStillPictureAndLeavesNoModal) {
+    std::map<std::string, std::string> files = kMovies;
+    files["assets/splash/still.png"] = StillPicture();
+    RunEngine(files, [&](TPlatform* platform, TWindowManager* manager) {
+        TWindowScript* script = manager->GetScript();
+        EXPECT_EQ(script->DoLuaString(str("gStarted = StartMovie('intro.swf', true, false); "
+                                          "gPlaying = IsMoviePlaying(); StopMovie(); gEmpty = StartMovie('', false, false)")),
+                  0);
+        EXPECT_FALSE(LuaFlag(script, "gStarted"));
+        EXPECT_FALSE(LuaFlag(script, "gPlaying"));
+        EXPECT_FALSE(LuaFlag(script, "gEmpty"));
+        EXPECT_FALSE(gbFlashPlaying);
+
+        SplashRun run = RunSplash(platform, manager, nullptr);
+        EXPECT_TRUE(run.done);
+        EXPECT_FALSE(run.inMovie);
+        EXPECT_TRUE(run.stillShown) << "the fallback picture";
+        EXPECT_EQ(run.modalsAfter, 0u);
+        EXPECT_FALSE(gbFlashPlaying);
+    });
+}
+
+TEST(MovieWindow, SplashWithAPlayerWaitsForTheEndPageAndStopsTheMovie) {
+    TRecordingPlayer player;
+    PlayerScope scope(&player);
+    std::map<std::string, std::string> files = kMovies;
+    files["assets/splash/still.png"] = StillPicture();
+    RunEngine(files, [&](TPlatform* platform, TWindowManager* manager) {
+        bool sawFlag = false;
+        bool ended = false;
+        SplashRun run = RunSplash(platform, manager, [&](uint32_t ms) {
+            sawFlag = sawFlag || gbFlashPlaying;
+            // Another page first, then the loader goes to the end page.
+            if (ms >= 100 && !ended)
+                player.mLocation = "file:///somewhere/else/end.html";
+            if (ms >= 250 && !ended) {
+                ended = true;
+                size_t at = player.mPage.find("endurl=");
+                if (at != std::string::npos)
+                    player.mLocation = player.mPage.substr(at + 7, player.mPage.find('"', at) - at - 7);
+            }
+        });
+        EXPECT_TRUE(run.done);
+        EXPECT_TRUE(run.inMovie);
+        EXPECT_FALSE(run.stillShown) << "a playing movie needs no still picture";
+        EXPECT_TRUE(sawFlag);
+        EXPECT_FALSE(gbFlashPlaying);
+        EXPECT_EQ(player.mHidden, 1);
+        EXPECT_EQ(run.modalsAfter, 0u);
+        EXPECT_GT(player.mScripts.size(), 5u);
+    });
+}
 
 TEST(MovieWindow, StartReportsFailureWithoutAPlayerAndLeavesNothingBehind) {
     RunEngine(kMovies, [](TPlatform*, TWindowManager*) {
