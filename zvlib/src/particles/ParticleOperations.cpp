@@ -51,10 +51,13 @@ bool FGetParticleParam::Process(TParticleState& state, TParticleMachineState& ma
     if (offset >= 0) {
         // The layout has checked that the member lies inside the record.
         unsigned off = unsigned(offset) & 255u, w = ZvParticleMemberWidth(mHandle);
-        float* out = machine.Result();
-        for (unsigned c = 0; c < w; ++c)
-            for (int l = 0; l < n; ++l)
-                out[c * K + l] = state.mRecords[l][off + c];
+        float* __restrict out = machine.Result();
+        float* const* records = state.mRecords;
+        for (int l = 0; l < n; ++l) {
+            const float* p = records[l] + off;
+            for (unsigned c = 0; c < w; ++c)
+                out[c * K + l] = p[c];
+        }
         return true;
     }
     TParticleFunction* source = machine.GetSystem() ? machine.GetSystem()->GetDataSource(-offset) : nullptr;
@@ -74,11 +77,11 @@ bool FGetParticleParam::Process(TParticleState& state, TParticleMachineState& ma
 
 template <typename T>
 bool FPush<T>::Process(TParticleState& state, TParticleMachineState& machine) {
+    (void)state;
     const float* v = reinterpret_cast<const float*>(&mValue);
-    float* out = machine.Result();
-    int n = state.Lanes();
+    float* __restrict out = machine.Result();
     for (int c = 0; c < kWidth; ++c)
-        for (int l = 0; l < n; ++l)
+        for (int l = 0; l < K; ++l)
             out[c * K + l] = v[c];
     return true;
 }
@@ -103,14 +106,25 @@ bool FAssign::Accepts(int argc, const unsigned char* w) const {
 // The value must fit both the member it is meant for and the record.
 bool FAssign::Process(TParticleState& state, TParticleMachineState& machine) {
     const float* value = machine.Arg(0);
-    const float* offset = machine.Arg(1);
-    const float* width = machine.Arg(2);
     int w = machine.ArgWidth(0), n = state.Lanes(), size = int(state.RecordFloats());
+    if (machine.IsConstant(1) && machine.IsConstant(2)) {
+        // Both were checked against the record when compiling; it only grows.
+        int off = int(machine.Scalar(1, 0));
+        for (int l = 0; l < n; ++l) {
+            if (!state.Running(l))
+                continue;
+            float* rec = state.mRecords[l] + off;
+            for (int c = 0; c < w; ++c)
+                rec[c] = value[c * K + l];
+        }
+        return true;
+    }
     for (int l = 0; l < n; ++l) {
         int off = 0, room = 0;
         if (!state.Running(l))
             continue;
-        if (!sIndexOf(offset[l], &off) || !sIndexOf(width[l], &room) || off < 0 || w > room || off + w > size) {
+        if (!sIndexOf(machine.Scalar(1, l), &off) || !sIndexOf(machine.Scalar(2, l), &room) || off < 0 || w > room ||
+            off + w > size) {
             state.Fail(l);
             continue;
         }
@@ -132,13 +146,18 @@ bool FIndex::Accepts(int argc, const unsigned char* w) const {
 }
 
 bool FIndex::Process(TParticleState& state, TParticleMachineState& machine) {
-    const float* offset = machine.Arg(0);
-    const float* k = machine.Arg(1);
     float* out = machine.Result();
     int n = state.Lanes(), size = int(state.RecordFloats());
+    if (machine.IsConstant(0) && machine.IsConstant(1)) {
+        int i = int(machine.Scalar(0, 0)) + int(machine.Scalar(1, 0)) - 1;
+        for (int l = 0; l < n; ++l)
+            out[l] = state.mRecords[l][i];
+        return true;
+    }
     for (int l = 0; l < n; ++l) {
         int off = 0, i = 0;
-        if (!sIndexOf(offset[l], &off) || !sIndexOf(k[l], &i) || off + i - 1 < 0 || off + i - 1 >= size) {
+        if (!sIndexOf(machine.Scalar(0, l), &off) || !sIndexOf(machine.Scalar(1, l), &i) || off + i - 1 < 0 ||
+            off + i - 1 >= size) {
             state.Fail(l);
             out[l] = 0;
             continue;
@@ -159,15 +178,14 @@ bool FNewIndex::Accepts(int argc, const unsigned char* w) const {
 }
 
 bool FNewIndex::Process(TParticleState& state, TParticleMachineState& machine) {
-    const float* offset = machine.Arg(0);
-    const float* k = machine.Arg(1);
     const float* value = machine.Arg(2);
     float* out = machine.Result();
     int n = state.Lanes(), size = int(state.RecordFloats());
     for (int l = 0; l < n; ++l) {
         int off = 0, i = 0;
         float v = value[l];
-        bool inside = sIndexOf(offset[l], &off) && sIndexOf(k[l], &i) && off + i - 1 >= 0 && off + i - 1 < size;
+        bool inside = sIndexOf(machine.Scalar(0, l), &off) && sIndexOf(machine.Scalar(1, l), &i) &&
+                      off + i - 1 >= 0 && off + i - 1 < size;
         out[l] = v;   // over the offset
         if (!state.Running(l))
             continue;
@@ -194,11 +212,10 @@ bool FTimeScale::Accepts(int argc, const unsigned char* w) const {
 
 bool FTimeScale::Process(TParticleState& state, TParticleMachineState& machine) {
     float scale = float(state.Elapsed()) / 1000.0f;
-    float* x = machine.Arg(0);
-    int w = machine.ArgWidth(0), n = state.Lanes();
-    for (int c = 0; c < w; ++c)
-        for (int l = 0; l < n; ++l)
-            x[c * K + l] *= scale;
+    float* __restrict x = machine.Arg(0);
+    int w = machine.ArgWidth(0);
+    for (int i = 0; i < w * K; ++i)
+        x[i] *= scale;
     return true;
 }
 
@@ -280,24 +297,29 @@ bool sByScalar(int argc, const unsigned char* w) {
     return argc == 2 && sVectorWidth(w[0]) && w[1] == 1;
 }
 
+// Stack-only operations run over every lane, used or not: a fixed count
+// with unaliased columns is what lets the compiler vectorise them. Unused
+// lanes hold values of earlier batches, never records.
 template <typename F>
-void sComponentwise(TParticleState& state, TParticleMachineState& machine, F f) {
-    float* x = machine.Arg(0);
-    const float* y = machine.Arg(1);
-    int w = machine.ArgWidth(0), n = state.Lanes();
-    for (int c = 0; c < w; ++c)
-        for (int l = 0; l < n; ++l)
-            x[c * K + l] = f(x[c * K + l], y[c * K + l]);
+void sComponentwise(TParticleMachineState& machine, F f) {
+    int w = machine.ArgWidth(0);
+    for (int c = 0; c < w; ++c) {
+        float* __restrict x = machine.Arg(0) + c * K;
+        const float* __restrict y = machine.Arg(1) + c * K;
+        for (int l = 0; l < K; ++l)
+            x[l] = f(x[l], y[l]);
+    }
 }
 
 template <typename F>
-void sByScalarEach(TParticleState& state, TParticleMachineState& machine, F f) {
-    float* x = machine.Arg(0);
-    const float* y = machine.Arg(1);
-    int w = machine.ArgWidth(0), n = state.Lanes();
-    for (int c = 0; c < w; ++c)
-        for (int l = 0; l < n; ++l)
-            x[c * K + l] = f(x[c * K + l], y[l]);
+void sByScalarEach(TParticleMachineState& machine, F f) {
+    int w = machine.ArgWidth(0);
+    const float* __restrict y = machine.Arg(1);
+    for (int c = 0; c < w; ++c) {
+        float* __restrict x = machine.Arg(0) + c * K;
+        for (int l = 0; l < K; ++l)
+            x[l] = f(x[l], y[l]);
+    }
 }
 
 } // namespace
@@ -305,48 +327,48 @@ void sByScalarEach(TParticleState& state, TParticleMachineState& machine, F f) {
 ZV_IMPLEMENT_DYNAMIC(FAdd, TParticleFunction, TParticleFunction)
 int FAdd::GetReturnSize(int argc, unsigned char* w) { return sWidth(argc, w, 0); }
 bool FAdd::Accepts(int argc, const unsigned char* w) const { return sSameWidths(argc, w); }
-bool FAdd::Process(TParticleState& state, TParticleMachineState& machine) {
-    sComponentwise(state, machine, [](float a, float b) { return a + b; });
+bool FAdd::Process(TParticleState&, TParticleMachineState& machine) {
+    sComponentwise(machine, [](float a, float b) { return a + b; });
     return true;
 }
 
 ZV_IMPLEMENT_DYNAMIC(FSub, TParticleFunction, TParticleFunction)
 int FSub::GetReturnSize(int argc, unsigned char* w) { return sWidth(argc, w, 0); }
 bool FSub::Accepts(int argc, const unsigned char* w) const { return sSameWidths(argc, w); }
-bool FSub::Process(TParticleState& state, TParticleMachineState& machine) {
-    sComponentwise(state, machine, [](float a, float b) { return a - b; });
+bool FSub::Process(TParticleState&, TParticleMachineState& machine) {
+    sComponentwise(machine, [](float a, float b) { return a - b; });
     return true;
 }
 
 ZV_IMPLEMENT_DYNAMIC(FMul, TParticleFunction, TParticleFunction)
 int FMul::GetReturnSize(int argc, unsigned char* w) { return sWidth(argc, w, 0); }
 bool FMul::Accepts(int argc, const unsigned char* w) const { return sByScalar(argc, w); }
-bool FMul::Process(TParticleState& state, TParticleMachineState& machine) {
-    sByScalarEach(state, machine, [](float a, float b) { return a * b; });
+bool FMul::Process(TParticleState&, TParticleMachineState& machine) {
+    sByScalarEach(machine, [](float a, float b) { return a * b; });
     return true;
 }
 
 ZV_IMPLEMENT_DYNAMIC(FDiv, TParticleFunction, TParticleFunction)
 int FDiv::GetReturnSize(int argc, unsigned char* w) { return sWidth(argc, w, 0); }
 bool FDiv::Accepts(int argc, const unsigned char* w) const { return sByScalar(argc, w); }
-bool FDiv::Process(TParticleState& state, TParticleMachineState& machine) {
-    sByScalarEach(state, machine, [](float a, float b) { return a / b; });
+bool FDiv::Process(TParticleState&, TParticleMachineState& machine) {
+    sByScalarEach(machine, [](float a, float b) { return a / b; });
     return true;
 }
 
 ZV_IMPLEMENT_DYNAMIC(FLt, TParticleFunction, TParticleFunction)
 int FLt::GetReturnSize(int, unsigned char*) { return 1; }
 bool FLt::Accepts(int argc, const unsigned char* w) const { return argc == 2 && w[0] == 1 && w[1] == 1; }
-bool FLt::Process(TParticleState& state, TParticleMachineState& machine) {
-    sComponentwise(state, machine, [](float a, float b) { return a < b ? 1.0f : 0.0f; });
+bool FLt::Process(TParticleState&, TParticleMachineState& machine) {
+    sComponentwise(machine, [](float a, float b) { return a < b ? 1.0f : 0.0f; });
     return true;
 }
 
 ZV_IMPLEMENT_DYNAMIC(FLe, TParticleFunction, TParticleFunction)
 int FLe::GetReturnSize(int, unsigned char*) { return 1; }
 bool FLe::Accepts(int argc, const unsigned char* w) const { return argc == 2 && w[0] == 1 && w[1] == 1; }
-bool FLe::Process(TParticleState& state, TParticleMachineState& machine) {
-    sComponentwise(state, machine, [](float a, float b) { return a <= b ? 1.0f : 0.0f; });
+bool FLe::Process(TParticleState&, TParticleMachineState& machine) {
+    sComponentwise(machine, [](float a, float b) { return a <= b ? 1.0f : 0.0f; });
     return true;
 }
 

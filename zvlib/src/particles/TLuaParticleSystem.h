@@ -99,6 +99,7 @@ private:
         uint16_t mSlot = 0;
         bool mConstant = false;
         float mValue = 0;
+        int mStep = -1;   // the push that made it, in the statement being laid out
     };
     // A stream: its instructions and their layout on the stack. The layout
     // ends at the first instruction whose arguments do not fit it, since

@@ -155,7 +155,11 @@ void TLuaParticleSystem::Accumulate(TStream& target) {
         }
     }
     target.mCode.insert(target.mCode.end(), mCurrent.begin(), mCurrent.end());
-    target.mSteps.insert(target.mSteps.end(), trial.mSteps.begin(), trial.mSteps.end());
+    for (const TParticleStep& step : trial.mSteps)
+        if (!step.mSkip)
+            target.mSteps.push_back(step);
+    for (TEntry& e : trial.mEntries)
+        e.mStep = -1;
     target.mEntries.swap(trial.mEntries);
     target.mMaxFloats = trial.mMaxFloats;
     target.mStopped = trial.mStopped;
@@ -245,6 +249,18 @@ bool TLuaParticleSystem::LayOut(TStream& s, const PInstruction& ins, str* refusa
     step.mResultSlot = uint16_t(slot);
     step.mResultWidth = (unsigned char)rw;
     step.mBatched = op->IsBatched();
+    // Record operations take constant offsets, widths and indices from the
+    // step itself; a push that only fed them is dropped.
+    int constants = ZvCast<FAssign>(op) ? 0x6 : (ZvCast<FIndex>(op) || ZvCast<FNewIndex>(op)) ? 0x3 : 0;
+    for (size_t k = 0; k < a; ++k) {
+        const TEntry& e = entries[base + k];
+        if (!(constants >> k & 1) || !e.mConstant)
+            continue;
+        step.mConstMask = uint16_t(step.mConstMask | 1u << k);
+        step.mConst[k] = e.mValue;
+        if (e.mStep >= 0)
+            s.mSteps[size_t(e.mStep)].mSkip = true;
+    }
     s.mSteps.push_back(step);
 
     entries.resize(base);
@@ -253,6 +269,7 @@ bool TLuaParticleSystem::LayOut(TStream& s, const PInstruction& ins, str* refusa
         e.mWidth = (unsigned char)rw;
         e.mSlot = uint16_t(slot);
         e.mConstant = a == 0 && op->GetConstant(&e.mValue);
+        e.mStep = int(s.mSteps.size()) - 1;
         entries.push_back(e);
     }
     s.mMaxFloats = std::max(s.mMaxFloats, end);

@@ -21,6 +21,11 @@ struct TParticleStep {
     uint16_t mResultSlot = 0;
     unsigned char mResultWidth = 0;
     bool mBatched = false;
+    // Scalar arguments known when compiling (bit k for argument k), for the
+    // record operations: the pushes that made them need not run.
+    uint16_t mConstMask = 0;
+    float mConst[kMaxArgs] = {};
+    bool mSkip = false;
 };
 
 // The stack has room for 255 entries and 1020 floats. Each stack float holds
@@ -45,6 +50,12 @@ public:
     float* Arg(int k) const { return mSlots + size_t(mStep->mArgSlot[k]) * kLanes; }
     float* Result() const { return mSlots + size_t(mStep->mResultSlot) * kLanes; }
     unsigned char ArgWidth(int k) const { return mStep->mWidths[k]; }
+    // A scalar argument of one lane, constant or on the stack.
+    float Scalar(int k, int lane) const
+    {
+        return (mStep->mConstMask >> k & 1) ? mStep->mConst[k] : Arg(k)[lane];
+    }
+    bool IsConstant(int k) const { return (mStep->mConstMask >> k & 1) != 0; }
     unsigned char ArgCount() const { return mArgCount; }
     unsigned char ResultWidth() const { return mStep->mResultWidth; }
     int Lane() const { return mLane; }
