@@ -92,7 +92,7 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
     renderer->SetClippingRectangle(TURect(0, 0, width, height));
     if (!mVecDraw) {
         mVecDraw = new TZvMiniVecDraw;
-        // Its calibration runs here once the rasteriser exists.
+        mVecDraw->Calibrate();
     }
 }
 

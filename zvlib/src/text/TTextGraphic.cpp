@@ -314,7 +314,12 @@ void DrawBox(TZvMiniVecDraw* vd, int x1, int y1, int x2, int y2, int x, int y) {
 void TTextGraphic::Draw(TRect const& rect, float scale, int lineSpacing, float alpha,
                         boost::shared_ptr<TTexture> target) {
     TPlatform* platform = TPlatform::GetInstance();
-    TZvMiniVecDraw* vd = platform && platform->GetPlatformData() ? platform->GetPlatformData()->mVecDraw : nullptr;
+    Draw(platform && platform->GetPlatformData() ? platform->GetPlatformData()->mVecDraw : nullptr, rect, scale,
+         lineSpacing, alpha, target);
+}
+
+void TTextGraphic::Draw(TZvMiniVecDraw* vd, TRect const& rect, float scale, int lineSpacing, float alpha,
+                        boost::shared_ptr<TTexture> target) {
     if (!vd)
         return;
     TTarget t;

@@ -35,6 +35,9 @@ public:
     // Draws the visible lines into rect (in the current viewport's
     // coordinates, or the target texture's pixels).
     void Draw(TRect const& rect, float scale, int lineSpacing, float alpha, boost::shared_ptr<TTexture> target);
+    // The same drawing with a given rasteriser.
+    void Draw(TZvMiniVecDraw* vd, TRect const& rect, float scale, int lineSpacing, float alpha,
+              boost::shared_ptr<TTexture> target);
     // The same drawing with a given rasteriser into memory pixels (B, G, R, A).
     void DrawToPixels(TZvMiniVecDraw* vd, TRect const& rect, float scale, int lineSpacing, float alpha,
                       unsigned char* pixels, int width, int height, int pitch);

@@ -50,6 +50,9 @@ public:
     uint32_t GetEvictionCount() const { return mEvictions; }
     size_t GetRowTableSize() const { return mRows.size(); }
     void GetLineOffsets(float* startX, float* endX, float* y) const;
+    // True once a calibration found offsets that light exactly the pixels meant.
+    bool IsCalibrated() const { return mCalibrated; }
+    unsigned GetBatchCapacity() const { return mBatchCapacity; }
 
     // Transform of the glyphs drawn next, set directly by the text renderer.
     float mScaleX = 1.0f;
@@ -163,6 +166,7 @@ private:
 
     // Line offsets found by calibration.
     float mStartXOffset = 0.25f, mEndXOffset = 0.25f, mYOffset = 0.25f;
+    bool mCalibrated = false;
 
     // Target.
     boost::shared_ptr<TTexture> mTarget;
