@@ -1,0 +1,161 @@
+// The engine demo on a real display: screens, a swap, a modal dialog with text, entry and buttons, quitting; messages and saved frames checked.
+#include "SoundTestSupport.h"
+#include "TestSupport.h"
+
+#include "image/PngImage.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A solid image as the demo's assets use them (BGRA words).
+void WriteSolid(const std::string& path, int w, int h, uint32_t argb) {
+    std::vector<unsigned int> pixels(size_t(w) * size_t(h), argb);
+    ASSERT_TRUE(ZvWritePngFile(path.c_str(), pixels.data(), w, h, w)) << path;
+}
+
+struct TFrame {
+    std::vector<unsigned char> bgra;
+    int width = 0, side = 0;
+    // r, g, b of a pixel.
+    uint32_t Rgb(int x, int y) const {
+        const unsigned char* p = &bgra[(size_t(y) * size_t(side) + size_t(x)) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+};
+
+bool LoadFrame(const std::string& path, TFrame* frame) {
+    std::string bytes = zvtest::ReadFile(path);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0, side = 0, alpha = 0;
+    if (!EzPngLoadImageMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &pixels, &w, &h,
+                              &side, &alpha))
+        return false;
+    frame->bgra.assign(pixels, pixels + size_t(side) * size_t(side) * 4);
+    frame->width = w;
+    frame->side = side;
+    EzPngFreeImage(pixels);
+    return w == 800 && h == 600;
+}
+
+bool Near(uint32_t got, uint32_t want) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        int a = int((got >> shift) & 255), b = int((want >> shift) & 255);
+        if (std::abs(a - b) > 3)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Lines(const std::string& text, const char* prefix) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (line.compare(0, strlen(prefix), prefix) == 0)
+            out.push_back(line.substr(strlen(prefix)));
+        at = end + 1;
+    }
+    return out;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    for (const std::string& l : lines)
+        if (l == line)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(UiDemo, ScreensSwapDialogClosesAndTheScriptSeesEveryMessage) {
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    zvtest::TempDir tmp;
+    std::string assets = tmp / "work/assets";
+    for (const char* file : {"scripts/mainloop.lua", "first.lua", "second.lua", "dialog.lua", "strings.xml"})
+        zvtest::WriteFile(assets + "/" + file, zvtest::ReadFile(std::string(UI_DEMO_ASSETS) + "/" + file));
+    WriteSolid(assets + "/blue.png", 800, 600, 0xFF0000FFu);
+    WriteSolid(assets + "/green.png", 800, 600, 0xFF00FF00u);
+    WriteSolid(assets + "/yellow.png", 300, 200, 0xFFFFFF00u);
+    WriteSolid(assets + "/grey.png", 100, 50, 0xFF808080u);
+    WriteSolid(assets + "/dark.png", 100, 50, 0xFF202020u);
+    WriteSolid(assets + "/light.png", 100, 50, 0xFFE0E0E0u);
+    WriteSolid(assets + "/off.png", 40, 40, 0xFFFF0000u);
+    WriteSolid(assets + "/on.png", 40, 40, 0xFF00FFFFu);
+    zvtest::WriteFile(assets + "/click.ogg", soundtest::EncodeOgg(soundtest::Tone(880, 0.1, 22050, 1, 0.3), 1, 22050));
+    const char* keep = getenv("UI_DEMO_KEEP");
+    std::string out = keep ? std::string(keep) : tmp / "out";
+    zvtest::WriteFile(out + "/.keep", "");
+
+    const char* asan = getenv("ASAN_OPTIONS");
+    std::string asanOptions = std::string(asan ? asan : "detect_leaks=1") + ":fast_unwind_on_malloc=0";
+    std::string command = "cd " + tmp / "work" + " && env -u STAGECRAFT_HEADLESS LIBGL_ALWAYS_SOFTWARE=1"
+                          " SDL_AUDIODRIVER=dummy UI_DEMO_OUT=" + out + " XDG_DATA_HOME=" + tmp / "data" +
+                          " XDG_CONFIG_HOME=" + tmp / "config" + " XDG_DATA_DIRS=" + tmp / "system" +
+                          " ASAN_OPTIONS=" + asanOptions +
+                          " LSAN_OPTIONS=suppressions=" UI_LSAN_SUPPRESSIONS " " UI_DEMO " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        text.append(buffer, n);
+    int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find("quit\n"), std::string::npos) << text;
+
+    std::vector<std::string> log = Lines(text, "LOG ");
+    // Button presses (3), the entry's keystrokes (7) and the close button's
+    // Lua command (8) all reach the script.
+    for (const char* line : {"mark first", "msg 3 next", "mark second", "msg 3 open", "msg 7 entry",
+                             "msg 3 check", "msg 3 r2", "msg 8 LuaAction:ok", "msg 3 ok",
+                             "dialog returned ok entered Hi< check true radio true", "mark back", "msg 3 quit",
+                             "quit"})
+        EXPECT_TRUE(Has(log, line)) << line << "\n" << text;
+    int edits = 0;
+    for (const std::string& l : log)
+        edits += l == "msg 7 entry";
+    EXPECT_EQ(edits, 3) << text;
+    std::vector<std::string> sounds = Lines(text, "sounds ");
+    EXPECT_TRUE(Has(sounds, "next 1")) << text;
+    EXPECT_TRUE(Has(sounds, "check 1")) << text;
+
+    struct Probe {
+        const char* frame;
+        int x, y;
+        uint32_t rgb;
+        uint32_t alternative = 0;  // the rollover picture, when the pointer rests there
+    } probes[] = {
+        {"first", 10, 10, 0x0000FF}, {"first", 360, 285, 0x808080, 0xE0E0E0}, {"first", 600, 500, 0x0000FF},
+        {"second", 10, 10, 0x00FF00}, {"second", 360, 410, 0x808080}, {"second", 600, 500, 0x00FF00},
+        {"dialog-open", 255, 155, 0xFFFF00}, {"dialog-open", 540, 340, 0xFFFF00}, {"dialog-open", 10, 10, 0x00FF00},
+        {"dialog-open", 290, 260, 0xFF0000}, {"dialog-open", 350, 260, 0x00FFFF}, {"dialog-open", 410, 260, 0xFF0000},
+        // After the clicks: the check box on, the first radio off, the second on.
+        {"dialog", 290, 260, 0x00FFFF}, {"dialog", 350, 260, 0xFF0000}, {"dialog", 410, 260, 0x00FFFF},
+        // The dialog is gone again.
+        {"back", 10, 10, 0x00FF00}, {"back", 300, 250, 0x00FF00}, {"back", 360, 410, 0x808080},
+    };
+    for (const Probe& p : probes) {
+        TFrame frame;
+        ASSERT_TRUE(LoadFrame(out + "/" + p.frame + ".png", &frame)) << p.frame << "\n" << text;
+        char want[16], got[16];
+        snprintf(want, sizeof(want), "%06x", p.rgb);
+        snprintf(got, sizeof(got), "%06x", frame.Rgb(p.x, p.y));
+        bool alternative = p.alternative != 0 && Near(frame.Rgb(p.x, p.y), p.alternative);
+        EXPECT_TRUE(Near(frame.Rgb(p.x, p.y), p.rgb) || alternative) << p.frame << " at " << p.x << "," << p.y << ": " << got
+                                                       << " instead of " << want;
+    }
+}

@@ -1,0 +1,13 @@
+# The engine demo: a child program on a real display, fed events by a schedule;
+# the test makes its images and sounds and checks what it saved.
+pkg_check_modules(ZV_UI_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+target_sources(test_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sound/SoundTestSupport.cpp)
+target_include_directories(test_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sound)
+target_link_libraries(test_ui PRIVATE PkgConfig::ZV_UI_VORBISENC)
+add_executable(ui_demo ${CMAKE_CURRENT_SOURCE_DIR}/ui/demo/UiDemo.cpp)
+target_link_libraries(ui_demo PRIVATE zvlib)
+set_target_properties(ui_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(test_ui ui_demo)
+target_compile_definitions(test_ui PRIVATE UI_DEMO="$<TARGET_FILE:ui_demo>"
+  UI_DEMO_ASSETS="${CMAKE_CURRENT_SOURCE_DIR}/ui/demo-assets"
+  UI_LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/host/thirdparty.supp")
