@@ -242,9 +242,10 @@ TEST_F(ParticleTest, PickWithTExactlyOneTakesTheLastArgument) {
 
     Reset();
     Run("SetNumParticles( 1 ) pScale:Init( fRange( 2, 4 ) )");
-    random.Seed(7);
+    TRandom& again = TLuaParticleSystem::Random();
+    again.Seed(7);
     for (uint64_t i = 0; i < before; ++i)
-        random.Rand32();
+        again.Rand32();
     mSystem->CreateParticles(1);
     EXPECT_EQ(Read(Newest(), "pScale"), (std::vector<float>{4}));
 }
