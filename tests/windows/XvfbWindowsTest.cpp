@@ -24,7 +24,9 @@ TEST(XvfbWindows, TestScreenDrawsItsWindowsOnceAndOnlyWhenChanged) {
     zvtest::TempDir tmp;
     std::string png = tmp / "frame.png";
     const char* asan = getenv("ASAN_OPTIONS");
-    std::string asanOptions = std::string(asan ? asan : "detect_leaks=1") + ":fast_unwind_on_malloc=0";
+    // The slow unwinder can deadlock in the unwinder's own lock while the
+    // software GL driver's threads allocate, so the fast one stays on.
+    std::string asanOptions = asan ? asan : "detect_leaks=1";
     std::string command = "env -u STAGECRAFT_HEADLESS LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy"
                           " WINDOWS_DEMO_PNG=" + png + " XDG_DATA_HOME=" + tmp / "data" +
                           " XDG_CONFIG_HOME=" + tmp / "config" + " XDG_DATA_DIRS=" + tmp / "system" +
