@@ -76,7 +76,7 @@ mode_t Mode(const std::string& path) {
 std::string StillPicture() {
     std::vector<unsigned int> pixels(64 * 48, 0xFF336699u);
     zvtest::TempDir tmp;
-    EXPECT_TRUE(ZvWritePngFile((tmp / "s.png").c_str(), pixels.data(), 64, 48, 64 * 4));
+    EXPECT_TRUE(ZvWritePngFile((tmp / "s.png").c_str(), pixels.data(), 64, 48, 64));
     return zvtest::ReadFile(tmp / "s.png");
 }
 

@@ -27,7 +27,7 @@ std::string Png(int w, int h) {
     std::vector<unsigned int> pixels(size_t(w) * size_t(h), 0xFF808080u);
     zvtest::TempDir tmp;
     std::string path = tmp / "p.png";
-    EXPECT_TRUE(ZvWritePngFile(path.c_str(), pixels.data(), w, h, w * 4));
+    EXPECT_TRUE(ZvWritePngFile(path.c_str(), pixels.data(), w, h, w));
     return zvtest::ReadFile(path);
 }
 
