@@ -15,7 +15,12 @@ namespace {
 
 int16_t Coord16(unsigned char const* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 
-int FloorRow(float v) { return int(std::floor(v)); }
+// floor for the bounded coordinates of accepted transforms, without the
+// library call.
+int FloorRow(float v) {
+    int t = int(v);
+    return t - (float(t) > v);
+}
 
 int RoundHalfAway(float v) { return int(v < 0 ? v - 0.5f : v + 0.5f); }
 
@@ -186,39 +191,50 @@ void TZvMiniVecDraw::FlushToRenderer() {
 void TZvMiniVecDraw::FlushToPixelBuffer() {
     if (!mPixels)
         return;
-    for (const TLine& l : mBatch) {
-        int row = int(l.y - mYOffset);
-        if (row < 0 || row >= mHeight)
-            continue;
-        int x0 = int(l.x0 - mStartXOffset);
-        int x1 = int(l.x1 - mEndXOffset);
-        if (x0 >= mWidth)
-            continue;
-        if (x0 < 0)
-            x0 = 0;
-        if (x1 > mWidth)
-            x1 = mWidth;
-        unsigned char* p = mPixels + size_t(row) * size_t(mPitch) + size_t(x0) * 4;
-        const unsigned a = l.colour.Alpha();
-        const unsigned r = l.colour.Red(), g = l.colour.Green(), b = l.colour.Blue();
-        if (mReplacePixels) {
-            for (int x = x0; x < x1; ++x, p += 4) {
-                p[0] = uint8_t(b);
-                p[1] = uint8_t(g);
-                p[2] = uint8_t(r);
-                p[3] = uint8_t(a);
-            }
-        } else {
-            for (int x = x0; x < x1; ++x, p += 4) {
-                p[0] = uint8_t((p[0] * (255 - a) + b * a) / 255);
-                p[1] = uint8_t((p[1] * (255 - a) + g * a) / 255);
-                p[2] = uint8_t((p[2] * (255 - a) + r * a) / 255);
-            }
+    for (const TLine& l : mBatch)
+        BlendLine(l);
+}
+
+void TZvMiniVecDraw::BlendLine(const TLine& l) {
+    BlendSpan(int(l.y - mYOffset), int(l.x0 - mStartXOffset), int(l.x1 - mEndXOffset), l.colour);
+}
+
+void TZvMiniVecDraw::BlendSpan(int row, int x0, int x1, TColor32 colour) {
+    if (row < 0 || row >= mHeight)
+        return;
+    if (x0 >= mWidth)
+        return;
+    if (x0 < 0)
+        x0 = 0;
+    if (x1 > mWidth)
+        x1 = mWidth;
+    unsigned char* p = mPixels + size_t(row) * size_t(mPitch) + size_t(x0) * 4;
+    const unsigned a = colour.Alpha();
+    const unsigned r = colour.Red(), g = colour.Green(), b = colour.Blue();
+    if (mReplacePixels) {
+        for (int x = x0; x < x1; ++x, p += 4) {
+            p[0] = uint8_t(b);
+            p[1] = uint8_t(g);
+            p[2] = uint8_t(r);
+            p[3] = uint8_t(a);
+        }
+    } else {
+        const unsigned keep = 255 - a, br = b * a, gr = g * a, rr = r * a;
+        for (int x = x0; x < x1; ++x, p += 4) {
+            p[0] = uint8_t((p[0] * keep + br) / 255);
+            p[1] = uint8_t((p[1] * keep + gr) / 255);
+            p[2] = uint8_t((p[2] * keep + rr) / 255);
         }
     }
 }
 
 void TZvMiniVecDraw::EmitLine(float x0, float x1, float y, TColor32 colour) {
+    // Pixels in memory take each line at once, in the order drawn, as a
+    // flush of the batch would.
+    if (mPixels) {
+        BlendLine(TLine{x0, x1, y, colour});
+        return;
+    }
     if (mBatch.size() * 2 + 2 > mBatchCapacity)
         Flush();
     mBatch.push_back(TLine{x0, x1, y, colour});
@@ -470,69 +486,74 @@ void TZvMiniVecDraw::Scan(int gx, int gy) {
     int S = -999, E = -999;
     mCurrentTable = mEdgeTable[0];
     mCurrentBuffer = mSlotBuffer[0];
-    mActive = -1;
     const float phase = float(gx & 3);
+    // Fill layers above the top one never count, whatever an edge says.
+    const unsigned layerMask = (2u << std::min(mLayer, 3)) - 1;
+    // The active edges in x order, as copies: the row loop touches nothing else.
+    if (mActiveEdges.size() < mEdges.size())
+        mActiveEdges.resize(mEdges.size());
+    TActiveEdge* active = mActiveEdges.data();
+    size_t count = 0;
     for (int r = mLowRow; r <= mHighRow; ++r) {
         const float Y = float(r - mRowOffset);
         const int subRow = r + gy - mRowOffset;
         mPixelRow = (subRow >> 2) + mOriginY;
 
-        // Retire finished edges, step the others, keep the list in x order.
-        int32_t* link = &mActive;
-        while (*link >= 0) {
-            TEdge& e = mEdges[size_t(*link)];
-            if (e.by < Y) {
-                *link = e.nextActive;
-            } else {
-                e.x += e.step;
-                link = &e.nextActive;
-            }
+        // Retire finished edges and step the others; then a stable sort by x
+        // (edges of equal x keep their order).
+        size_t kept = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (active[i].by < Y)
+                continue;
+            active[kept] = active[i];
+            active[kept].x += active[kept].step;
+            ++kept;
         }
-        for (bool swapped = true; swapped;) {
-            swapped = false;
-            link = &mActive;
-            while (*link >= 0 && mEdges[size_t(*link)].nextActive >= 0) {
-                int32_t a = *link;
-                int32_t b = mEdges[size_t(a)].nextActive;
-                if (mEdges[size_t(b)].x < mEdges[size_t(a)].x) {
-                    mEdges[size_t(a)].nextActive = mEdges[size_t(b)].nextActive;
-                    mEdges[size_t(b)].nextActive = a;
-                    *link = b;
-                    swapped = true;
-                }
-                link = &mEdges[size_t(*link)].nextActive;
-            }
+        count = kept;
+        for (size_t i = 1; i < count; ++i) {
+            if (!(active[i].x < active[i - 1].x))
+                continue;
+            TActiveEdge e = active[i];
+            size_t j = i;
+            do {
+                active[j] = active[j - 1];
+                --j;
+            } while (j > 0 && e.x < active[j - 1].x);
+            active[j] = e;
         }
-        // Edges starting in this row.
+        // Edges starting in this row go before the first edge not left of them.
         for (int32_t i = mRows[size_t(r)]; i >= 0;) {
-            TEdge& e = mEdges[size_t(i)];
-            int32_t nextRow = e.nextRow;
-            e.step = (e.bx - e.tx) / (e.by - e.ty);
-            e.x = (Y - e.ty) * e.step + e.tx + phase;
-            link = &mActive;
-            while (*link >= 0 && mEdges[size_t(*link)].x < e.x)
-                link = &mEdges[size_t(*link)].nextActive;
-            e.nextActive = *link;
-            *link = i;
-            i = nextRow;
+            const TEdge& edge = mEdges[size_t(i)];
+            TActiveEdge e;
+            e.step = (edge.bx - edge.tx) / (edge.by - edge.ty);
+            e.x = (Y - edge.ty) * e.step + edge.tx + phase;
+            e.ty = edge.ty;
+            e.by = edge.by;
+            e.fill = edge.fill;
+            e.layer = uint8_t(edge.layer & 3);
+            size_t at = 0;
+            while (at < count && active[at].x < e.x)
+                ++at;
+            for (size_t m = count; m > at; --m)
+                active[m] = active[m - 1];
+            active[at] = e;
+            ++count;
+            i = edge.nextRow;
         }
         mRows[size_t(r)] = -1;
 
-        // Walk the row in x order.
+        // Walk the row in x order. F[k] is non-zero exactly when bit k of
+        // filled is set.
         int F[4] = {0, 0, 0, 0};
         int W[2] = {0, 0};
-        for (int32_t i = mActive; i >= 0; i = mEdges[size_t(i)].nextActive) {
-            const TEdge& e = mEdges[size_t(i)];
+        unsigned filled = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const TActiveEdge& e = active[i];
             if (e.ty >= Y)
                 continue;
-            int c = 0;
-            for (int k = std::min(mLayer, 3); k >= 0; --k) {
-                if (F[k]) {
-                    c = F[k];
-                    break;
-                }
-            }
-            int xi = RoundHalfAway(e.x);
+            const unsigned top = filled & layerMask;
+            const int c = top ? F[31 - __builtin_clz(top)] : 0;
+            const int xi = RoundHalfAway(e.x);
             if (c == 0) {
                 if (S != E)
                     Commit(S, E);
@@ -544,13 +565,14 @@ void TZvMiniVecDraw::Scan(int gx, int gy) {
                 mCurrentTable = mEdgeTable[c];
                 mCurrentBuffer = mSlotBuffer[c];
             }
-            int L = e.layer & 3;
+            const int L = e.layer;
             if (L <= 1) {
                 W[L] += e.fill ? 1 : -1;
                 F[L] = W[L] != 0 ? 255 - L : 0;
             } else {
                 F[L] = F[L] == e.fill ? 0 : e.fill;
             }
+            filled = F[L] ? filled | (1u << L) : filled & ~(1u << L);
             E = xi;
         }
         if (S != E)
@@ -561,7 +583,7 @@ void TZvMiniVecDraw::Scan(int gx, int gy) {
     }
 }
 
-void TZvMiniVecDraw::Commit(int s, int e) {
+inline void TZvMiniVecDraw::Commit(int s, int e) {
     // Samples s up to e, e excluded: adjacent spans share no sample and a
     // span's ink is its width, not a quarter pixel more.
     int a = s + 6400, b = e + 6400;
@@ -611,9 +633,14 @@ void TZvMiniVecDraw::HLineBatchFlush(int phaseX, int y) {
             if (next != level) {
                 if (level != 255) {
                     int l = std::min<int>(level, 31);
-                    float base = float(mOriginX + mGlyphPixelX - 1600);
-                    EmitLine(float(runStart) + mStartXOffset + base, float(i) + mEndXOffset + base,
-                             float(mPixelRow) + mYOffset, mRunTable[b][l]);
+                    const int base = mOriginX + mGlyphPixelX - 1600;
+                    // Pixels in memory take the span straight: the offsets
+                    // are quarter pixels, so a line's ends come back exact.
+                    if (mPixels)
+                        BlendSpan(mPixelRow, runStart + base, i + base, mRunTable[b][l]);
+                    else
+                        EmitLine(float(runStart) + mStartXOffset + float(base), float(i) + mEndXOffset + float(base),
+                                 float(mPixelRow) + mYOffset, mRunTable[b][l]);
                     if (mRecording)
                         Record(runStart - 1600, i - 1600, mPixelRow - mOriginY - (y >> 2), l, b);
                 }

@@ -79,6 +79,11 @@ private:
         float x, step;
         uint8_t fill, layer;
     };
+    // An edge of the row being scanned, copied from the pool when it starts.
+    struct TActiveEdge {
+        float x, step, ty, by;
+        uint8_t fill, layer;
+    };
     struct TRunRecord {
         int16_t sx, ex, y;
         uint8_t level, buffer;
@@ -102,8 +107,10 @@ private:
     void Decode(unsigned char const* program, int gx, int gy);
     void ResetDecodeState(int gx, int gy);
     void Scan(int gx, int gy);
-    void Commit(int s, int e);
+    inline void Commit(int s, int e);
     void EmitLine(float x0, float x1, float y, TColor32 colour);
+    void BlendLine(const TLine& line);
+    void BlendSpan(int row, int x0, int x1, TColor32 colour);
     void Record(int sx, int ex, int y, int level, int buffer);
     void Replay(const TCacheNode* node, int gx, int gy);
     void FlushToRenderer();
@@ -128,7 +135,7 @@ private:
     size_t mEdgeCapacity = 512;
     bool mRestart = false;
     std::vector<int32_t> mRows;
-    int32_t mActive = -1;
+    std::vector<TActiveEdge> mActiveEdges;
 
     // Origin.
     int mOriginX = 0, mOriginY = 0;
