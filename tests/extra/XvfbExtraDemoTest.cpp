@@ -67,7 +67,9 @@ TEST(XvfbExtraDemo, SliderDragsAndClicksAndTheButtonSwitchesLayers) {
     ASSERT_TRUE(zvtest::WriteFile(dir / "assets/scripts/extrademo.lua", zvtest::ReadFile(EXTRA_DEMO_SCREEN)));
 
     const char* asan = getenv("ASAN_OPTIONS");
-    std::string asanOptions = std::string(asan ? asan : "detect_leaks=1") + ":fast_unwind_on_malloc=0";
+    // The slow unwinder can deadlock while the software GL driver's threads
+    // allocate, so the fast one stays on.
+    std::string asanOptions = asan ? asan : "detect_leaks=1";
     std::string command = "cd " + dir.Path() + " && env -u STAGECRAFT_HEADLESS LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy";
     for (int n = 1; n <= 3; ++n)
         command += " EXTRA_DEMO_PNG_" + std::to_string(n) + "=" + dir / ("frame" + std::to_string(n) + ".png");

@@ -3,7 +3,7 @@ target_sources(test_extra PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform/SpineTest
 target_include_directories(test_extra PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform)
 # The slider and layered-window demo runs in a child process under a display.
 add_executable(extra_demo ${CMAKE_CURRENT_SOURCE_DIR}/extra/demo/ExtraDemo.cpp)
-target_link_libraries(extra_demo PRIVATE zvlib)
+target_link_libraries(extra_demo PRIVATE zvlib ${CMAKE_DL_LIBS})
 set_target_properties(extra_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(test_extra extra_demo)
 target_compile_definitions(test_extra PRIVATE EXTRA_DEMO="$<TARGET_FILE:extra_demo>"
