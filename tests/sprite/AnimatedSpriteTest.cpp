@@ -434,3 +434,33 @@ TEST_F(AnimatedSprite, DestroyingASuspendedSpriteFreesItsScripts) {
     EXPECT_TRUE(watched.expired());
     Advance(100);
 }
+
+TEST(AnimatedSpriteShutDown, SpritesOutlivingThePlatformGiveTheirScriptsBackFirst) {
+    TAnimSpriteRef playing, removed;
+    boost::weak_ptr<TSprite> watched;
+    {
+        World world;
+        ASSERT_TRUE(world.Start(false));
+        AddFile("anim/sheet.png", SheetPng(64, 16, &Cells));
+        AddFile("anim/a.xml", Animation(""));
+        AddFile("anim/r.xml", Animation("function DoAnim() RemoveSprite(); pause(10); end"));
+        playing = TAnimatedSprite::Create();
+        ASSERT_TRUE(playing->Init("anim/a.xml"));
+        playing->Play("DoAnim");
+        playing->Play("DoAnim");  // an old thread too
+        TAnimSpriteRef parent = TAnimatedSprite::Create();
+        {
+            TAnimSpriteRef child = TAnimatedSprite::Create();
+            ASSERT_TRUE(child->Init("anim/r.xml"));
+            parent->AddChild(child);
+            child->Play("DoAnim");  // removed, kept alive until the next pass
+            watched = child;
+        }
+        ASSERT_FALSE(watched.expired());
+        world.Stop();  // destroys the platform's tasks with sprites still alive
+        EXPECT_TRUE(watched.expired());
+        EXPECT_FALSE(playing->IsPlaying());
+        EXPECT_EQ(playing->GetData()->mScript, nullptr);
+    }
+    playing.reset();  // frees nothing twice
+}
