@@ -348,3 +348,47 @@ TEST(Draw, PreScaledVerticesUseAbsolutePixelsInsideTheViewportScissor) {
     EXPECT_TRUE(Near(At(f, 200, 200), TColor32(0, 0, 0, 255)));
     EXPECT_TRUE(Near(At(f, 149, 160), TColor32(0, 0, 0, 255)));
 }
+
+TEST(Draw, GatheredSpritesKeepTheirOrderStateAndPixelsOfTheirTime) {
+    ZV_REQUIRE_GL();
+    boost::shared_ptr<TTexture> red = SolidTexture(8, 8, TColor32(255, 0, 0, 255));
+    boost::shared_ptr<TTexture> green = SolidTexture(8, 8, TColor32(0, 255, 0, 255));
+    ASSERT_TRUE(red && green);
+    BeginFrame();
+    R()->SetBlendMode(TRenderer::kBlendOpaque);
+    auto quad = [](boost::shared_ptr<TTexture> t, float x, float y) {
+        R()->SetTexture(t);
+        TTransformedLitVert v[4];
+        Quad(v, x, y, x + 20, y + 20, TColor32(255, 255, 255, 255), 0, 0, 1, 1);
+        TVertexSet set(v, 4);
+        R()->DrawVertices(TRenderer::kTriangleFan, set);
+    };
+    quad(red, 10, 10);
+    quad(green, 20, 20);
+    quad(red, 30, 30);
+    // Additive on top of the last red: only the blend changed.
+    R()->SetTexture(boost::shared_ptr<TTexture>());
+    R()->SetBlendMode(TRenderer::kBlendAdditiveAlpha);
+    TTransformedLitVert v[4];
+    Quad(v, 35, 35, 40, 40, TColor32(0, 0, 255, 255));
+    TVertexSet set(v, 4);
+    R()->DrawVertices(TRenderer::kTriangleFan, set);
+    R()->SetBlendMode(TRenderer::kBlendOpaque);
+    quad(green, 100, 100);
+    // Pixels changed after a draw do not reach that draw.
+    TColor32* p = nullptr;
+    unsigned pitch = 0;
+    ASSERT_TRUE(green->Lock(&p, &pitch));
+    for (unsigned i = 0; i < pitch * 8; ++i)
+        p[i] = TColor32(255, 255, 0, 255);
+    green->Unlock();
+    quad(green, 200, 100);
+    EndFrame();
+    auto f = Frame();
+    EXPECT_TRUE(Near(At(f, 15, 15), TColor32(255, 0, 0, 255)));
+    EXPECT_TRUE(Near(At(f, 25, 25), TColor32(0, 255, 0, 255)));
+    EXPECT_TRUE(Near(At(f, 32, 32), TColor32(255, 0, 0, 255)));
+    EXPECT_TRUE(Near(At(f, 37, 37), TColor32(255, 0, 255, 255)));
+    EXPECT_TRUE(Near(At(f, 110, 110), TColor32(0, 255, 0, 255)));
+    EXPECT_TRUE(Near(At(f, 210, 110), TColor32(255, 255, 0, 255)));
+}

@@ -65,6 +65,7 @@ TGLDisplayHandler::~TGLDisplayHandler() {
 }
 
 void TGLDisplayHandler::ReleaseContextObjects() {
+    Flush();
     // The textures held here go first, while their context still exists.
     mRenderTarget.reset();
     mCursor.reset();
@@ -183,6 +184,7 @@ bool TGLDisplayHandler::EnsureScratch(int w, int h) {
 }
 
 void TGLDisplayHandler::SetDisplay(unsigned int w, unsigned int h, bool, bool, bool, bool) {
+    Flush();
     mDisplay = TGLViewport(0, 0, int32_t(w), int32_t(h));
     mViewports.assign(1, mDisplay);
     mViewport = mDisplay;
@@ -280,6 +282,7 @@ void TGLDisplayHandler::LoadPixelProjection(int width, int height) const {
 }
 
 bool TGLDisplayHandler::BindTextureFramebuffer(unsigned int texture, int w, int h) {
+    Flush();
     if (!mContextReady || mCopyBound)
         return false;
     if (!mCopyFbo) {
@@ -318,6 +321,7 @@ void TGLDisplayHandler::ApplyViewportAndClip() {
 }
 
 bool TGLDisplayHandler::BeginDraw(bool) {
+    Flush();
     // The off-screen target keeps the last frame, so the front buffer is
     // never read back: only depth is cleared.
     if (!mContextReady)
@@ -331,6 +335,7 @@ bool TGLDisplayHandler::BeginDraw(bool) {
 }
 
 void TGLDisplayHandler::EndDraw(bool present) {
+    Flush();
     if (!mContextReady)
         return;
     if (present)
@@ -340,6 +345,7 @@ void TGLDisplayHandler::EndDraw(bool present) {
 }
 
 bool TGLDisplayHandler::Begin2d() {
+    Flush();
     if (mContextReady) {
         glDisable(GL_LIGHTING);
         glDisable(GL_DEPTH_TEST);
@@ -359,6 +365,7 @@ bool TGLDisplayHandler::Begin2d() {
 }
 
 void TGLDisplayHandler::End2d() {
+    Flush();
     mHandedness = false;
     mWorld = TMat4();
     mView = TMat4();
@@ -368,6 +375,7 @@ void TGLDisplayHandler::End2d() {
 }
 
 bool TGLDisplayHandler::Begin3d() {
+    Flush();
     mBlendMode = TRenderer::kBlendNormal;
     mFilteringMode = TRenderer::kFilterLinear;
     mMapModeS = mMapModeT = TRenderer::kMapWrap;
@@ -383,12 +391,14 @@ bool TGLDisplayHandler::Begin3d() {
 }
 
 void TGLDisplayHandler::End3d() {
+    Flush();
     if (mIn3d && mContextReady)
         glPopAttrib();
     mIn3d = false;
 }
 
 void TGLDisplayHandler::ApplyViewport() {
+    Flush();
     mProjectionDirty = true;
     if (!mContextReady)
         return;
@@ -401,12 +411,14 @@ void TGLDisplayHandler::ApplyViewport() {
 }
 
 void TGLDisplayHandler::PushViewport(int x1, int y1, int x2, int y2) {
+    Flush();
     mViewport = TGLViewport(x1, y1, x2 - x1, y2 - y1);
     mViewports.push_back(mViewport);
     ApplyViewport();
 }
 
 void TGLDisplayHandler::PopViewport() {
+    Flush();
     if (mViewports.size() < 2)
         return;
     mViewports.pop_back();
@@ -415,6 +427,7 @@ void TGLDisplayHandler::PopViewport() {
 }
 
 void TGLDisplayHandler::SetViewport(int x1, int y1, int x2, int y2) {
+    Flush();
     mViewport = TGLViewport(x1, y1, x2 - x1, y2 - y1);
     if (mViewports.empty())
         mViewports.push_back(mViewport);
@@ -435,6 +448,7 @@ void TGLDisplayHandler::GetViewport(int* x1, int* y1, int* x2, int* y2) const {
 }
 
 void TGLDisplayHandler::SetClipRectangle(const TURect& r) {
+    Flush();
     mClip = r;
     mProjectionDirty = true;
     if (!mContextReady)
@@ -446,6 +460,7 @@ void TGLDisplayHandler::SetClipRectangle(const TURect& r) {
 }
 
 void TGLDisplayHandler::LoadWorldView() {
+    Flush();
     mWorldView = mWorld * mView;
     if (!mContextReady)
         return;
@@ -472,6 +487,7 @@ void TGLDisplayHandler::SetViewMatrix(TMat4* m) {
 }
 
 void TGLDisplayHandler::SetProjectionMatrix(TMat4* m) {
+    Flush();
     if (m)
         mProjection = *m;
     if (!mContextReady)
@@ -507,6 +523,7 @@ void TGLDisplayHandler::SetPerspectiveProjection(float zNear, float zFar, float 
 }
 
 void TGLDisplayHandler::SetMaterial(TMaterial* material) {
+    Flush();
     mMaterial = material;
     if (!mContextReady)
         return;
@@ -533,6 +550,7 @@ void TGLDisplayHandler::SetCullMode(TRenderer::ECullMode mode) {
 }
 
 void TGLDisplayHandler::ApplyCullMode() {
+    Flush();
     if (!mContextReady)
         return;
     // Surfaces with the texture's rows are mirrored against the screen, so
@@ -620,6 +638,89 @@ void TGLDisplayHandler::DrawIndexedVertices(TRenderer::EDrawType type, const TVe
 
 void TGLDisplayHandler::DrawArrays(TRenderer::EDrawType type, const TVertexSet& set, const unsigned short* indices,
                                    int count) {
+    if (!mContextReady || count <= 0 || !set.GetVertices())
+        return;
+    // Quads and triangle lists of screen vertices in the same state are
+    // gathered and drawn as one list: one draw per sprite costs more than
+    // the sprite.
+    bool batchable = !indices && !mIn3d && set.GetKind() == TVertexSet::kScreen &&
+                     ((type == TRenderer::kTriangleFan && count == 4) ||
+                      (type == TRenderer::kTriangleList && count % 3 == 0)) &&
+                     unsigned(count) <= set.GetCount();
+    if (!batchable) {
+        Flush();
+        DrawNow(type, set, indices, count);
+        return;
+    }
+    int W = TargetWidth(), H = TargetHeight();
+    int x1 = std::max(mViewport.x, 0), y1 = std::max(mViewport.y, 0);
+    int x2 = std::min(mViewport.x + mViewport.width, W), y2 = std::min(mViewport.y + mViewport.height, H);
+    if (x2 - x1 < 1 || y2 - y1 < 1)
+        return;
+    TBatchState state = CurrentBatchState();
+    if (!mBatchVertices.empty() &&
+        (memcmp(&state, &mBatchState, sizeof(state)) != 0 || mBatchVertices.size() + size_t(count) > 65535))
+        Flush();
+    if (mBatchVertices.empty())
+        mBatchState = state;
+    const TTransformedLitVert* v = static_cast<const TTransformedLitVert*>(set.GetVertices());
+    unsigned short base = (unsigned short)mBatchVertices.size();
+    mBatchVertices.insert(mBatchVertices.end(), v, v + count);
+    if (type == TRenderer::kTriangleFan) {
+        for (unsigned short k : {0, 1, 2, 0, 2, 3})
+            mBatchIndices.push_back((unsigned short)(base + k));
+    } else {
+        for (int k = 0; k < count; ++k)
+            mBatchIndices.push_back((unsigned short)(base + k));
+    }
+}
+
+TGLDisplayHandler::TBatchState TGLDisplayHandler::CurrentBatchState() const {
+    TBatchState state;
+    memset(&state, 0, sizeof(state));
+    state.surface = mCurrentSurface;
+    state.blend = mBlendMode;
+    state.filter = mFilteringMode;
+    state.mapS = mMapModeS;
+    state.mapT = mMapModeT;
+    state.cull = mCullMode;
+    return state;
+}
+
+void TGLDisplayHandler::Flush() {
+    if (mBatchVertices.empty())
+        return;
+    // Taken out first: the draw below may reach code that flushes again.
+    std::vector<TTransformedLitVert> vertices;
+    std::vector<unsigned short> indices;
+    vertices.swap(mBatchVertices);
+    indices.swap(mBatchIndices);
+    TBatchState now = CurrentBatchState();
+    mCurrentSurface = mBatchState.surface;
+    mBlendMode = mBatchState.blend;
+    mFilteringMode = mBatchState.filter;
+    mMapModeS = mBatchState.mapS;
+    mMapModeT = mBatchState.mapT;
+    mCullMode = mBatchState.cull;
+    TVertexSet set(vertices.data(), unsigned(vertices.size()));
+    DrawNow(TRenderer::kTriangleList, set, indices.data(), int(indices.size()));
+    mCurrentSurface = now.surface;
+    mBlendMode = now.blend;
+    mFilteringMode = now.filter;
+    mMapModeS = now.mapS;
+    mMapModeT = now.mapT;
+    mCullMode = now.cull;
+    // The buffers are kept for the next batch.
+    vertices.clear();
+    indices.clear();
+    if (mBatchVertices.empty()) {
+        mBatchVertices.swap(vertices);
+        mBatchIndices.swap(indices);
+    }
+}
+
+void TGLDisplayHandler::DrawNow(TRenderer::EDrawType type, const TVertexSet& set, const unsigned short* indices,
+                                int count) {
     if (!mContextReady || count <= 0 || !set.GetVertices())
         return;
     unsigned int vertexCount = set.GetCount();
@@ -751,6 +852,7 @@ void TGLDisplayHandler::SetClientArrays(uint32_t arrays) {
 
 void TGLDisplayHandler::FillRect(int x1, int y1, int x2, int y2, const TColor& color,
                                  boost::shared_ptr<TTexture> target) {
+    Flush();
     if (target) {
         if (TGLTextureData* surface = static_cast<TGLTextureData*>(target->GetTextureData()))
             surface->FillRect(x1, y1, x2, y2, color);

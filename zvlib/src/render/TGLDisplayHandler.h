@@ -3,6 +3,7 @@
 #include "core/Color.h"
 #include "core/Math.h"
 #include "render/TRenderer.h"
+#include "render/TTransformedLitVert.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -124,6 +125,10 @@ public:
 
     // --- The port's own operations ---
 
+    // Draws the sprites gathered so far. Everything that changes OpenGL
+    // state, reads pixels or touches a texture calls it first.
+    void Flush();
+
     // True while a context was found by SetDisplay and not yet released.
     bool HasContext() const { return mContextReady; }
     // Counts contexts: a surface frees its OpenGL texture only in the context
@@ -134,9 +139,9 @@ public:
     void ReleaseContextObjects();
 
     // The off-screen target's pixels (display width by height, top row first).
-    bool ReadFrame(std::vector<TColor32>* pixels) const;
+    bool ReadFrame(std::vector<TColor32>* pixels);
     // The window's back buffer after Present, top row first.
-    bool ReadWindow(int width, int height, std::vector<TColor32>* pixels) const;
+    bool ReadWindow(int width, int height, std::vector<TColor32>* pixels);
 
     // The framebuffer drawn into now: the screen target or the target scratch.
     unsigned int CurrentFramebuffer() const;
@@ -174,6 +179,18 @@ private:
     void FillOpaqueAlpha(TGLTextureData* surface);
     void CopyBackAlpha(TGLTextureData* surface);
     void DrawArrays(TRenderer::EDrawType type, const TVertexSet& set, const unsigned short* indices, int count);
+    void DrawNow(TRenderer::EDrawType type, const TVertexSet& set, const unsigned short* indices, int count);
+
+    // The state a gathered sprite was drawn in.
+    struct TBatchState {
+        TTextureData* surface;
+        TRenderer::EBlendMode blend;
+        TRenderer::EFilteringMode filter;
+        TRenderer::ETextureMapMode mapS;
+        TRenderer::ETextureMapMode mapT;
+        TRenderer::ECullMode cull;
+    };
+    TBatchState CurrentBatchState() const;
 
     static TGLDisplayHandler* mTheHandler;
 
@@ -219,6 +236,9 @@ private:
     bool mOrthoLoaded = false;
     double mOrtho[4] = {};
     bool mModelIdentity = false;
-    uint32_t mClientArrays = 0;  // colour arrays may be read as BGRA bytes in place
+    uint32_t mClientArrays = 0;
+    std::vector<TTransformedLitVert> mBatchVertices;
+    std::vector<unsigned short> mBatchIndices;
+    TBatchState mBatchState = {};  // colour arrays may be read as BGRA bytes in place
     int mCopyWidth = 0, mCopyHeight = 0;
 };

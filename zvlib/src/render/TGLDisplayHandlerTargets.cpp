@@ -15,6 +15,7 @@
 #include <cstring>
 
 bool TGLDisplayHandler::BeginRenderTarget(boost::shared_ptr<TTexture> texture, TRenderer::ERenderTargetMode mode) {
+    Flush();
     if (!mContextReady || !texture || mRenderTarget)
         return false;
     TGLTextureData* surface = static_cast<TGLTextureData*>(texture->GetTextureData());
@@ -58,6 +59,7 @@ bool TGLDisplayHandler::BeginRenderTarget(boost::shared_ptr<TTexture> texture, T
 }
 
 void TGLDisplayHandler::EndRenderTarget() {
+    Flush();
     if (!mRenderTarget)
         return;
     PopViewport();
@@ -153,6 +155,7 @@ void TGLDisplayHandler::DrawCursor() {
 }
 
 void TGLDisplayHandler::Present(const TLetterbox& box, int windowWidth, int windowHeight) {
+    Flush();
     if (!mContextReady || !mScreenFbo || windowWidth <= 0 || windowHeight <= 0)
         return;
     glPushAttrib(GL_ENABLE_BIT | GL_VIEWPORT_BIT | GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT |
@@ -217,7 +220,8 @@ void sReadRows(int width, int height, std::vector<TColor32>* pixels) {
 
 }  // namespace
 
-bool TGLDisplayHandler::ReadFrame(std::vector<TColor32>* pixels) const {
+bool TGLDisplayHandler::ReadFrame(std::vector<TColor32>* pixels) {
+    Flush();
     if (!pixels || !mContextReady || !mScreenFbo)
         return false;
     glBindFramebuffer(GL_FRAMEBUFFER, mScreenFbo);
@@ -226,7 +230,8 @@ bool TGLDisplayHandler::ReadFrame(std::vector<TColor32>* pixels) const {
     return true;
 }
 
-bool TGLDisplayHandler::ReadWindow(int width, int height, std::vector<TColor32>* pixels) const {
+bool TGLDisplayHandler::ReadWindow(int width, int height, std::vector<TColor32>* pixels) {
+    Flush();
     if (!pixels || !mContextReady || width <= 0 || height <= 0)
         return false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

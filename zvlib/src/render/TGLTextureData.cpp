@@ -28,6 +28,12 @@ unsigned int sPowerOfTwoAtLeast(unsigned int n) {
     return p;
 }
 
+// Sprites gathered for drawing may use this surface: they are drawn first.
+void sFlush() {
+    if (TGLDisplayHandler* display = TGLDisplayHandler::GetInstance())
+        display->Flush();
+}
+
 TGLDisplayHandler* sLiveDisplay() {
     TGLDisplayHandler* display = TGLDisplayHandler::GetInstance();
     return (display && display->HasContext()) ? display : nullptr;
@@ -44,6 +50,7 @@ TGLTextureData::~TGLTextureData() {
 }
 
 void TGLTextureData::DeleteTexture() {
+    sFlush();
     if (mTextureName == kNoTexture)
         return;
     // A texture of a context that is gone (or of a back end shut down) is
@@ -57,6 +64,7 @@ void TGLTextureData::DeleteTexture() {
 }
 
 bool TGLTextureData::CreateSurface(unsigned int w, unsigned int h) {
+    sFlush();
     mMipmapLevel = 0;
     TGLDisplayHandler* display = sLiveDisplay();
     unsigned int displayWidth = 0;
@@ -131,6 +139,7 @@ void TGLTextureData::Upload(const TColor32* pixels, unsigned int w, unsigned int
 }
 
 bool TGLTextureData::FillSurface(unsigned int w, unsigned int h, TColor32* pixels) {
+    sFlush();
     if (!pixels)
         return true;
     if (HasFlag(kSoftware)) {
@@ -172,6 +181,7 @@ bool TGLTextureData::FillSurface(unsigned int w, unsigned int h, TColor32* pixel
 }
 
 void TGLTextureData::Clear() {
+    sFlush();
     if (HasFlag(kSoftware)) {
         if (mSoftware)
             std::fill(mSoftware, mSoftware + size_t(mSurfaceWidth) * mSurfaceHeight, TColor32());
@@ -184,6 +194,7 @@ void TGLTextureData::Clear() {
 }
 
 bool TGLTextureData::Lock(TColor32** pixels, unsigned int* pitch) {
+    sFlush();
     if (!pixels || !pitch)
         return false;
     *pitch = mSurfaceWidth;
@@ -206,6 +217,7 @@ bool TGLTextureData::Lock(TColor32** pixels, unsigned int* pitch) {
 }
 
 void TGLTextureData::Unlock() {
+    sFlush();
     TColor32* block = HasFlag(kSoftware) ? mSoftware : mStaging;
     if (!block)
         return;
@@ -249,6 +261,7 @@ void TGLTextureData::ProcessColor() {
 }
 
 void TGLTextureData::FillRect(int x1, int y1, int x2, int y2, const TColor& color) {
+    sFlush();
     TColor c = color;
     if (!HasFlag(kAlpha))
         c.a = 1;
@@ -283,6 +296,7 @@ void TGLTextureData::FillRect(int x1, int y1, int x2, int y2, const TColor& colo
 }
 
 void TGLTextureData::Draw(int x, int y, const TRect* source, bool) {
+    sFlush();
     TGLDisplayHandler* display = sLiveDisplay();
     if (!display || !HasTexture())
         return;
@@ -410,6 +424,7 @@ void TGLTextureData::DrawVideoToVideo(int x, int y, const TRect& source, TGLText
 }
 
 void TGLTextureData::CopyPixels(int x, int y, const TRect* source, boost::shared_ptr<TTexture> destination) {
+    sFlush();
     TGLDisplayHandler* display = sLiveDisplay();
     if (!display)
         return;
