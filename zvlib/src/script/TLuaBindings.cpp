@@ -27,7 +27,8 @@ void TLuaBindings::PushAnchor() {
 
 void TLuaBindings::Bind(lua_State* L, const char* name, const LPCD::TCall& call) {
     L = TScriptRegistry::GetMainState(L);
-    if (mState != L) {
+    // A new state can reuse a closed one's address: treat it as another state.
+    if (mState != L || !StateAlive()) {
         Unbind();
         mState = L;
         mUniverse = TScriptRegistry::Find(L);
