@@ -4,6 +4,7 @@
 #include "assets/TAssetManager.h"
 #include "sound/TSound.h"
 #include "sound/TSoundData.h"
+#include "sound/TSoundManager.h"
 
 #include <gtest/gtest.h>
 
