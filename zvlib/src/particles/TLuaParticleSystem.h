@@ -107,6 +107,7 @@ private:
     struct TStream {
         std::vector<PInstruction> mCode;
         std::vector<TParticleStep> mSteps;
+        std::vector<boost::shared_ptr<TParticleFunction>> mFused;   // operations of fused steps
         std::vector<TEntry> mEntries;
         unsigned mMaxFloats = 0;
         bool mStopped = false;

@@ -1,11 +1,13 @@
 // TLuaParticleSystem: compiling expression nodes into streams, laying streams out on the stack, and running them.
 #include "particles/TLuaParticleSystem.h"
 
+#include "particles/ParticleFusedOperations.h"
 #include "particles/ParticleOperations.h"
 #include "particles/TParticleState.h"
 #include "script/TScript.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -155,9 +157,17 @@ void TLuaParticleSystem::Accumulate(TStream& target) {
         }
     }
     target.mCode.insert(target.mCode.end(), mCurrent.begin(), mCurrent.end());
-    for (const TParticleStep& step : trial.mSteps)
-        if (!step.mSkip)
-            target.mSteps.push_back(step);
+    // A statement of a common shape runs as one step on the records.
+    TParticleStep fused;
+    boost::shared_ptr<TParticleFunction> fusedOp;
+    if (!trial.mStopped && ZvFuseParticleStatement(trial.mSteps, &fused, &fusedOp)) {
+        target.mSteps.push_back(fused);
+        target.mFused.push_back(fusedOp);
+    } else {
+        for (const TParticleStep& step : trial.mSteps)
+            if (!step.mSkip)
+                target.mSteps.push_back(step);
+    }
     for (TEntry& e : trial.mEntries)
         e.mStep = -1;
     target.mEntries.swap(trial.mEntries);
@@ -245,6 +255,8 @@ bool TLuaParticleSystem::LayOut(TStream& s, const PInstruction& ins, str* refusa
     for (size_t k = 0; k < a; ++k) {
         step.mWidths[k] = widths[k];
         step.mArgSlot[k] = entries[base + k].mSlot;
+        int made = entries[base + k].mStep;
+        step.mArgStep[k] = int16_t(made >= 0 && made <= INT16_MAX ? made : -1);
     }
     step.mResultSlot = uint16_t(slot);
     step.mResultWidth = (unsigned char)rw;

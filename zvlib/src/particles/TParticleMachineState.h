@@ -26,6 +26,9 @@ struct TParticleStep {
     uint16_t mConstMask = 0;
     float mConst[kMaxArgs] = {};
     bool mSkip = false;
+    // The step of the statement that made argument k, or -1 for an entry
+    // left by an earlier statement; lets a statement be matched as a whole.
+    int16_t mArgStep[kMaxArgs] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // The stack has room for 255 entries and 1020 floats. Each stack float holds
