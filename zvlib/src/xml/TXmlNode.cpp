@@ -6,8 +6,10 @@
 #include "xml/XmlToken.h"
 #include "xml/ZxmlContainer.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -36,11 +38,14 @@ inline void sSetText(str* s, std::string_view text) {
 
 } // namespace
 
-// Element and attribute names repeat through a document; the parser hands out
-// one shared str per name instead of a new copy each time.
+// Element and attribute names repeat through a document, and so do many
+// short attribute values; the parser hands out one shared str per text
+// instead of a new copy each time.
 struct TXmlNode::NameCache {
-    str slots[64];
-    str Get(std::string_view text) {
+    static const size_t kShortValue = 32;
+    str names[64];
+    str values[64];
+    static str Lookup(str* slots, std::string_view text) {
         unsigned h = 2166136261u;
         for (unsigned char c : text)
             h = (h ^ c) * 16777619u;
@@ -49,6 +54,85 @@ struct TXmlNode::NameCache {
             text.empty())
             slot = str(text.data(), text.size());
         return slot;
+    }
+    str Get(std::string_view text) { return Lookup(names, text); }
+    str GetValue(std::string_view text) {
+        return text.size() <= kShortValue ? Lookup(values, text) : str(text.data(), text.size());
+    }
+};
+
+// An attribute with its link; pooled: its memory belongs to the node's pool.
+struct TXmlNode::AttributeRecord {
+    TXmlAttribute attribute;
+    AttributeRecord* next = nullptr;
+    bool pooled = false;
+};
+
+// Nodes and attribute records of one document, carved from a few large blocks
+// so that building and freeing a big tree costs a pointer bump per record
+// instead of a heap call. Freed records go on a list for reuse; the blocks
+// are given back when the owning node is cleared or deleted.
+struct TXmlNode::Pool {
+    struct Free {
+        Free* next;
+    };
+    struct Block {
+        Block* next;
+    };
+
+    // Records are carved back to back from blocks aligned for any type.
+    static_assert(alignof(TXmlNode) <= alignof(std::max_align_t) && sizeof(TXmlNode) % alignof(TXmlNode) == 0 &&
+                      sizeof(TXmlNode) % alignof(AttributeRecord) == 0,
+                  "nodes keep the records behind them aligned");
+    static_assert(sizeof(AttributeRecord) % alignof(TXmlNode) == 0 &&
+                      sizeof(AttributeRecord) % alignof(AttributeRecord) == 0,
+                  "attribute records keep the records behind them aligned");
+
+    Block* blocks = nullptr;
+    char* cur = nullptr;
+    char* end = nullptr;
+    size_t nextSize = 8192;
+    Free* freeNodes = nullptr;
+    Free* freeAttributes = nullptr;
+    Pool* nextDoomed = nullptr; // while a tree is freed: pools to drop at its end
+
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool() {
+        while (blocks) {
+            Block* b = blocks;
+            blocks = b->next;
+            ::operator delete(b);
+        }
+    }
+    void* Carve(size_t size) {
+        if (static_cast<size_t>(end - cur) < size) {
+            size_t header = (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+            size_t bytes = nextSize > header + size ? nextSize : header + size;
+            if (nextSize < (size_t(1) << 18))
+                nextSize *= 2;
+            Block* b = static_cast<Block*>(::operator new(bytes));
+            b->next = blocks;
+            blocks = b;
+            cur = reinterpret_cast<char*>(b) + header;
+            end = reinterpret_cast<char*>(b) + bytes;
+        }
+        void* p = cur;
+        cur += size;
+        return p;
+    }
+    void* Take(Free** list, size_t size) {
+        if (Free* f = *list) {
+            *list = f->next;
+            return f;
+        }
+        return Carve(size);
+    }
+    static void Give(Free** list, void* p) {
+        Free* f = static_cast<Free*>(p);
+        f->next = *list;
+        *list = f;
     }
 };
 
@@ -60,27 +144,109 @@ TXmlNode::~TXmlNode() {
     Clear();
 }
 
-void TXmlNode::Clear() {
-    // Deep trees are freed without deep recursion: children are moved to a
-    // work list and their own children taken over before they are deleted.
-    std::vector<TXmlNode*> work;
-    work.swap(mChildren);
-    while (!work.empty()) {
-        TXmlNode* n = work.back();
-        if (n->mChildren.empty()) {
-            work.pop_back();
-            delete n;
-        } else {
-            work.push_back(n->mChildren.back());
-            n->mChildren.pop_back();
-        }
+TXmlNode* TXmlNode::NewChild() {
+    if (!mPool)
+        return new TXmlNode;
+    TXmlNode* child = new (mPool->Take(&mPool->freeNodes, sizeof(TXmlNode))) TXmlNode;
+    child->mPool = mPool;
+    child->mPooled = true;
+    return child;
+}
+
+void TXmlNode::AppendChild(TXmlNode* child) {
+    child->mNext = nullptr;
+    if (mLastChild)
+        mLastChild->mNext = child;
+    else
+        mFirstChild = child;
+    mLastChild = child;
+    ++mChildCount;
+}
+
+TXmlNode::AttributeRecord* TXmlNode::NewAttribute() {
+    AttributeRecord* a;
+    if (mPool) {
+        a = new (mPool->Take(&mPool->freeAttributes, sizeof(AttributeRecord))) AttributeRecord;
+        a->pooled = true;
+    } else {
+        a = new AttributeRecord;
     }
-    mAttributes.clear();
+    if (mLastAttribute)
+        mLastAttribute->next = a;
+    else
+        mFirstAttribute = a;
+    mLastAttribute = a;
+    return a;
+}
+
+void TXmlNode::DestroyTree(TXmlNode* first, TXmlNode* last) {
+    // Deep trees are freed without recursion: each node's children are
+    // linked behind the list still to be freed before the node goes, so
+    // every node is deleted childless. A pool that a node of the tree owns
+    // outlives that node until the whole list is done, as its records may
+    // still be waiting in the list.
+    Pool* doomed = nullptr;
+    TXmlNode* tail = last;
+    for (TXmlNode* n = first; n;) {
+        if (n->mFirstChild) {
+            tail->mNext = n->mFirstChild;
+            tail = n->mLastChild;
+            n->mFirstChild = n->mLastChild = nullptr;
+            n->mChildCount = 0;
+        }
+        if (n->mOwnsPool) {
+            n->DestroyAttributes();
+            n->mPool->nextDoomed = doomed;
+            doomed = n->mPool;
+            n->mPool = nullptr;
+            n->mOwnsPool = false;
+        }
+        TXmlNode* next = n->mNext;
+        if (n->mPooled) {
+            Pool* pool = n->mPool;
+            n->~TXmlNode();
+            Pool::Give(&pool->freeNodes, n);
+        } else {
+            delete n;
+        }
+        n = next;
+    }
+    while (doomed) {
+        Pool* p = doomed;
+        doomed = p->nextDoomed;
+        delete p;
+    }
+}
+
+void TXmlNode::DestroyAttributes() {
+    for (AttributeRecord* a = mFirstAttribute; a;) {
+        AttributeRecord* next = a->next;
+        if (a->pooled) {
+            a->~AttributeRecord();
+            Pool::Give(&mPool->freeAttributes, a);
+        } else {
+            delete a;
+        }
+        a = next;
+    }
+    mFirstAttribute = mLastAttribute = mAttributeCursor = nullptr;
+}
+
+void TXmlNode::Clear() {
+    TXmlNode* first = mFirstChild;
+    TXmlNode* last = mLastChild;
+    mFirstChild = mLastChild = mChildCursor = nullptr;
+    mChildCount = 0;
+    DestroyTree(first, last);
+    DestroyAttributes();
+    if (mOwnsPool) {
+        delete mPool;
+        mPool = nullptr;
+        mOwnsPool = false;
+    }
     mName = str();
     mContent = str();
     mContentLength = 0;
-    mChildCursor = 0;
-    mAttributeCursor = 0;
 }
 
 void TXmlNode::SetContent(char const* text) {
@@ -89,15 +255,14 @@ void TXmlNode::SetContent(char const* text) {
 }
 
 TXmlNode* TXmlNode::CreateChild(char const* name) {
-    TXmlNode* child = new TXmlNode(name);
-    if (mChildren.empty())
-        mChildren.reserve(4);
-    mChildren.push_back(child);
+    TXmlNode* child = NewChild();
+    child->mName = str(name);
+    AppendChild(child);
     return child;
 }
 
 TXmlNode* TXmlNode::GetChild(char const* name) const {
-    for (TXmlNode* c : mChildren) {
+    for (TXmlNode* c = mFirstChild; c; c = c->mNext) {
         if (strcmp(c->mName.c_str(), name ? name : "") == 0)
             return c;
     }
@@ -110,9 +275,10 @@ str TXmlNode::GetChildContent(char const* name) const {
 }
 
 bool TXmlNode::GetNextChild(str* name, TXmlNode** child) {
-    if (mChildCursor >= mChildren.size())
+    TXmlNode* c = mChildCursor ? mChildCursor->mNext : mFirstChild;
+    if (!c)
         return false;
-    TXmlNode* c = mChildren[mChildCursor++];
+    mChildCursor = c;
     if (name)
         *name = c->mName;
     if (child)
@@ -121,7 +287,8 @@ bool TXmlNode::GetNextChild(str* name, TXmlNode** child) {
 }
 
 str TXmlNode::GetAttribute(char const* name, bool* quoted) const {
-    for (const TXmlAttribute& a : mAttributes) {
+    for (AttributeRecord* r = mFirstAttribute; r; r = r->next) {
+        const TXmlAttribute& a = r->attribute;
         if (strcmp(a.mName.c_str(), name ? name : "") == 0) {
             if (quoted)
                 *quoted = a.mQuoted;
@@ -132,14 +299,15 @@ str TXmlNode::GetAttribute(char const* name, bool* quoted) const {
 }
 
 void TXmlNode::SetAttribute(char const* name, char const* value) {
-    for (TXmlAttribute& a : mAttributes) {
+    for (AttributeRecord* r = mFirstAttribute; r; r = r->next) {
+        TXmlAttribute& a = r->attribute;
         if (strcmp(a.mName.c_str(), name ? name : "") == 0) {
             a.mValue = str(value);
             a.mQuoted = true;
             return;
         }
     }
-    mAttributes.push_back(TXmlAttribute{str(name), str(value), true});
+    NewAttribute()->attribute = TXmlAttribute{str(name), str(value), true};
 }
 
 void TXmlNode::SetAttribute(char const* name, int value) {
@@ -149,22 +317,21 @@ void TXmlNode::SetAttribute(char const* name, int value) {
 }
 
 bool TXmlNode::GetNextAttribute(str* name, str* value) {
-    if (mAttributeCursor >= mAttributes.size())
+    AttributeRecord* r = mAttributeCursor ? mAttributeCursor->next : mFirstAttribute;
+    if (!r)
         return false;
-    const TXmlAttribute& a = mAttributes[mAttributeCursor++];
+    mAttributeCursor = r;
     if (name)
-        *name = a.mName;
+        *name = r->attribute.mName;
     if (value)
-        *value = a.mValue;
+        *value = r->attribute.mValue;
     return true;
 }
 
 TXmlNode* TXmlNode::OnOpenTag(str const& name) {
-    TXmlNode* child = new TXmlNode;
+    TXmlNode* child = NewChild();
     child->mName = name;
-    if (mChildren.empty())
-        mChildren.reserve(4);
-    mChildren.push_back(child);
+    AppendChild(child);
     return child;
 }
 
@@ -173,6 +340,17 @@ void TXmlNode::OnEndTag(str const&) {}
 void TXmlNode::OnContent(str const& text, int length) {
     if (length <= 0)
         return;
+    if (mContentLength == mContent.length() && length <= text.length()) {
+        // The usual case, appending whole words to a text without NULs, on
+        // the inline path.
+        if (mContentLength > 0)
+            mContent.append(" ", 1);
+        else if (length < 64)
+            mContent._reserve(64);
+        mContent.append(text.c_str(), static_cast<unsigned long>(length));
+        mContentLength = mContent.length();
+        return;
+    }
     if (mContentLength > 0)
         mContentLength = mContent.overlay(mContentLength, " ", 1, false);
     else if (length < 64)
@@ -181,9 +359,10 @@ void TXmlNode::OnContent(str const& text, int length) {
 }
 
 void TXmlNode::OnAttribute(str const& name, str const& value, bool quoted) {
-    if (mAttributes.empty())
-        mAttributes.reserve(4);
-    mAttributes.push_back(TXmlAttribute{name, value, quoted});
+    TXmlAttribute& a = NewAttribute()->attribute;
+    a.mName = name;
+    a.mValue = value;
+    a.mQuoted = quoted;
 }
 
 bool TXmlNode::ParseFile(char const* name) {
@@ -231,7 +410,13 @@ bool TXmlNode::DecompressAndParse(char const* data, unsigned long length) {
 }
 
 bool TXmlNode::Parse(TGetChar* source) {
-    size_t keptChildren = mChildren.size();
+    TXmlNode* keptLast = mLastChild;
+    size_t keptCount = mChildCount;
+    TXmlNode* keptCursor = mChildCursor;
+    if (!mPool) {
+        mPool = new Pool;
+        mOwnsPool = true;
+    }
     str keptContent = mContent;
     int32_t keptLength = mContentLength;
 
@@ -269,13 +454,19 @@ bool TXmlNode::Parse(TGetChar* source) {
     }
     if (!ok) {
         // Put the node back as it was.
-        for (size_t i = keptChildren; i < mChildren.size(); ++i) {
-            TXmlNode* c = mChildren[i];
-            mChildren[i] = nullptr;
-            TXmlNode holder;
-            holder.mChildren.push_back(c);
+        TXmlNode* added = keptLast ? keptLast->mNext : mFirstChild;
+        TXmlNode* addedLast = mLastChild;
+        if (keptLast)
+            keptLast->mNext = nullptr;
+        else
+            mFirstChild = nullptr;
+        mLastChild = keptLast;
+        mChildCount = keptCount;
+        for (TXmlNode* c = added; c; c = c->mNext) {
+            if (c == mChildCursor)
+                mChildCursor = keptCursor;
         }
-        mChildren.resize(keptChildren);
+        DestroyTree(added, addedLast);
         mContent = keptContent;
         mContentLength = keptLength;
     }
@@ -313,7 +504,7 @@ TXmlNode* TXmlNode::ReadTag(TGetChar* source, bool* closing, NameCache* names) {
         case kName:
             if (plain && !t.empty() && t[0] == '/') {
                 *closing = true;
-                OnEndTag(str(t.data(), t.size()));
+                OnEndTag(names->Get(t));
             } else {
                 element = OnOpenTag(names->Get(t));
                 special = t == "?xml" || t == "!DOCTYPE" || t.compare(0, 3, "!--") == 0;
@@ -328,7 +519,7 @@ TXmlNode* TXmlNode::ReadTag(TGetChar* source, bool* closing, NameCache* names) {
             break;
         case kValue:
             if (element)
-                element->OnAttribute(pending, str(t.data(), t.size()), token.quoted);
+                element->OnAttribute(pending, names->GetValue(t), token.quoted);
             pending = str();
             state = kAttribute;
             break;
@@ -357,7 +548,8 @@ void TXmlNode::AsString(str* out, unsigned int* position, int indent) {
     auto puts = [&](const std::string& t) { put(t.data(), t.size()); };
     s = pad + "<" + mName.c_str();
     puts(s);
-    for (const TXmlAttribute& a : mAttributes) {
+    for (AttributeRecord* r = mFirstAttribute; r; r = r->next) {
+        const TXmlAttribute& a = r->attribute;
         s = "\n" + pad + "    " + xmlSafeString(a.mName.c_str()).c_str() + "=";
         if (a.mQuoted)
             s = s + "\"" + xmlSafeString(a.mValue.c_str()).c_str() + "\"";
@@ -370,7 +562,7 @@ void TXmlNode::AsString(str* out, unsigned int* position, int indent) {
         s = pad + xmlSafeString(mContent.c_str()).c_str() + "\n";
         puts(s);
     }
-    for (TXmlNode* c : mChildren)
+    for (TXmlNode* c = mFirstChild; c; c = c->mNext)
         c->AsString(out, position, indent + 4);
     s = pad + "</" + xmlSafeString(mName.c_str()).c_str() + ">\n";
     puts(s);

@@ -38,19 +38,19 @@ public:
     void SetContent(char const* text);
 
     TXmlNode* CreateChild(char const* name);
-    bool HasChildren() const { return !mChildren.empty(); }
+    bool HasChildren() const { return mFirstChild != nullptr; }
     // The first child of exactly this name (case matters), or null.
     TXmlNode* GetChild(char const* name) const;
     str GetChildContent(char const* name) const;
-    void ResetChildren() { mChildCursor = 0; }
+    void ResetChildren() { mChildCursor = nullptr; }
     bool GetNextChild(str* name, TXmlNode** child);
-    size_t ChildCount() const { return mChildren.size(); }
+    size_t ChildCount() const { return mChildCount; }
 
     // "" when absent; when found and quoted is given, stores its quoted flag.
     str GetAttribute(char const* name, bool* quoted = nullptr) const;
     void SetAttribute(char const* name, char const* value);
     void SetAttribute(char const* name, int value);
-    void ResetAttributes() { mAttributeCursor = 0; }
+    void ResetAttributes() { mAttributeCursor = nullptr; }
     bool GetNextAttribute(str* name, str* value);
 
     // The parse operations add the document's elements as children of this
@@ -77,16 +77,35 @@ public:
 
 private:
     struct NameCache;
+    struct Pool;
+    struct AttributeRecord;
     TXmlNode* ReadTag(TGetChar* source, bool* closing, NameCache* names);
+    TXmlNode* NewChild();
+    void AppendChild(TXmlNode* child);
+    AttributeRecord* NewAttribute();
+    static void DestroyTree(TXmlNode* first, TXmlNode* last);
+    void DestroyAttributes();
 
     str mName;
     str mContent;
     int32_t mContentLength = 0;
     uint32_t mSizeHint = 4096;
-    std::vector<TXmlNode*> mChildren;
-    size_t mChildCursor = 0;
-    std::vector<TXmlAttribute> mAttributes;
-    size_t mAttributeCursor = 0;
+    // Children and attributes are singly linked in document order; a cursor
+    // is the entry handed out last, null before the first.
+    TXmlNode* mNext = nullptr;
+    TXmlNode* mFirstChild = nullptr;
+    TXmlNode* mLastChild = nullptr;
+    TXmlNode* mChildCursor = nullptr;
+    size_t mChildCount = 0;
+    AttributeRecord* mFirstAttribute = nullptr;
+    AttributeRecord* mLastAttribute = nullptr;
+    AttributeRecord* mAttributeCursor = nullptr;
+    // A parsed document's nodes and attribute records come from one pool,
+    // owned by the node the parse was called on; nodes of that pool hand it
+    // on to the children and attributes added to them.
+    Pool* mPool = nullptr;
+    bool mPooled = false;   // this node's memory belongs to mPool
+    bool mOwnsPool = false; // mPool was made for this node and dies with it
 };
 
 // The next token of source; *length must be 0 on entry and receives the
