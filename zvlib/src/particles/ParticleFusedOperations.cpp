@@ -31,27 +31,30 @@ void sUpdate(const FMemberUpdate& u, TParticleState& state) {
             float v = u.mConst[c * u.mBStride];
             k[c] = u.mScaleConstant ? v * scale : v;
         }
-    const unsigned dest = u.mDest, a = u.mA, b = u.mB, stride = u.mBStride;
+    const size_t dest = u.mDest, a = u.mA, b = u.mB, stride = u.mBStride;
     const bool all = state.Failures() == 0;
     F f;
     for (int l = 0, n = state.Lanes(); l < n; ++l) {
         if (!all && !state.Running(l))
             continue;
         float* r = state.mRecords[l];
+        const float* pa = r + a;
+        const float* pb = r + b;
+        float* pd = r + dest;
         float t[W];
         for (int c = 0; c < W; ++c) {
             float y;
             if (B == FMemberUpdate::kConstant) {
                 y = k[c];
             } else {
-                y = r[b + c * stride];
+                y = pb[c * stride];
                 if (B == FMemberUpdate::kScaledMember)
                     y *= scale;
             }
-            t[c] = f(r[a + c], y);
+            t[c] = f(pa[c], y);
         }
         for (int c = 0; c < W; ++c)
-            r[dest + c] = t[c];
+            pd[c] = t[c];
     }
 }
 
@@ -73,6 +76,28 @@ FMemberUpdate::TKernel sKernelOfOperand(FMemberUpdate::TOperand kind, int width)
     case FMemberUpdate::kMember: return sKernelOfWidth<F, FMemberUpdate::kMember>(width);
     default: return sKernelOfWidth<F, FMemberUpdate::kScaledMember>(width);
     }
+}
+
+template <bool OrEqual, bool XConstant, bool YConstant>
+void sExpire(const FExpireCompare& e, TParticleState& state, float* out) {
+    const float xc = e.mX.mValue, yc = e.mY.mValue;
+    const size_t xi = e.mX.mIndex, yi = e.mY.mIndex;
+    for (int l = 0, n = state.Lanes(); l < n; ++l) {
+        const float* r = state.mRecords[l];
+        float x = XConstant ? xc : r[xi];
+        float y = YConstant ? yc : r[yi];
+        bool expire = OrEqual ? x <= y : x < y;
+        if (expire && state.Running(l))
+            state.Kill(l);
+        out[l] = expire ? 1.0f : 0.0f;
+    }
+}
+
+template <bool OrEqual>
+FExpireCompare::TKernel sExpireKernel(bool xConstant, bool yConstant) {
+    if (xConstant)
+        return yConstant ? &sExpire<OrEqual, true, true> : &sExpire<OrEqual, true, false>;
+    return yConstant ? &sExpire<OrEqual, false, true> : &sExpire<OrEqual, false, false>;
 }
 
 } // namespace
@@ -105,17 +130,12 @@ bool FMemberUpdate::Process(TParticleState& state, TParticleMachineState&) {
 
 ZV_IMPLEMENT_CLASS(FExpireCompare, TParticleFunction)
 
+FExpireCompare::FExpireCompare(bool orEqual, const TScalar& x, const TScalar& y)
+    : mX(x), mY(y),
+      mKernel(orEqual ? sExpireKernel<true>(x.mConstant, y.mConstant) : sExpireKernel<false>(x.mConstant, y.mConstant)) {}
+
 bool FExpireCompare::Process(TParticleState& state, TParticleMachineState& machine) {
-    float* out = machine.Result();
-    for (int l = 0, n = state.Lanes(); l < n; ++l) {
-        const float* r = state.mRecords[l];
-        float x = mX.mConstant ? mX.mValue : r[mX.mIndex];
-        float y = mY.mConstant ? mY.mValue : r[mY.mIndex];
-        bool expire = mOrEqual ? x <= y : x < y;
-        if (expire && state.Running(l))
-            state.Kill(l);
-        out[l] = expire ? 1.0f : 0.0f;
-    }
+    mKernel(*this, state, machine.Result());
     return true;
 }
 

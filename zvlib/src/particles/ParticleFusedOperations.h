@@ -47,14 +47,17 @@ public:
         float mValue;     // the constant
         unsigned mIndex;  // else the record float
     };
-    FExpireCompare(bool orEqual, const TScalar& x, const TScalar& y) : mOrEqual(orEqual), mX(x), mY(y) {}
+    FExpireCompare(bool orEqual, const TScalar& x, const TScalar& y);
     int GetReturnSize(int, unsigned char*) override { return 1; }
     bool Process(TParticleState& state, TParticleMachineState& machine) override;
     bool IsBatched() const override { return true; }
 
-private:
-    bool mOrEqual;
+    typedef void (*TKernel)(const FExpireCompare& expire, TParticleState& state, float* out);
+
     TScalar mX, mY;
+
+private:
+    TKernel mKernel;
 };
 
 // When the laid-out steps of one statement have one of the shapes above,

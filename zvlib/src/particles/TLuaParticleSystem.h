@@ -73,6 +73,12 @@ public:
     int GetParticleMemberParts(lua_State* L);
     boost::shared_ptr<TParticleFunction> GetParticleFunction(str name);
 
+    // Whether statements compiled from now on may run as fused steps (on by
+    // default; off gives the general steps, for comparing the two), and how
+    // many of the streams' steps are fused.
+    void SetFusion(bool on) { mFusion = on; }
+    int GetFusedSteps() const { return int(mInit.mFused.size() + mAnim.mFused.size()); }
+
     // The system's own Lua state, for the owner's signals ("gActive = false").
     TScript* GetScript() const { return mScript; }
     // Runs Lua text on that state; 0 after success.
@@ -140,6 +146,7 @@ private:
     std::vector<PInstruction> mCurrent;
     float mAlpha = 1.0f;
     bool mDone = false;
+    bool mFusion = true;
     float mBalance = 0;
 
     std::vector<float> mSlots;

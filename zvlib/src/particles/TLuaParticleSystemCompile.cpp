@@ -160,7 +160,7 @@ void TLuaParticleSystem::Accumulate(TStream& target) {
     // A statement of a common shape runs as one step on the records.
     TParticleStep fused;
     boost::shared_ptr<TParticleFunction> fusedOp;
-    if (!trial.mStopped && ZvFuseParticleStatement(trial.mSteps, &fused, &fusedOp)) {
+    if (mFusion && !trial.mStopped && ZvFuseParticleStatement(trial.mSteps, &fused, &fusedOp)) {
         target.mSteps.push_back(fused);
         target.mFused.push_back(fusedOp);
     } else {
