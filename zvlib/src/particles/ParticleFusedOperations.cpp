@@ -23,6 +23,25 @@ struct SDiv {
 // written, so a destination overlapping its own operands reads the old
 // values, as through the stack.
 template <int W, typename F, int B>
+inline void sUpdateRecord(float* r, size_t dest, size_t a, size_t b, size_t stride, const float* k, float scale) {
+    F f;
+    float t[W];
+    for (int c = 0; c < W; ++c) {
+        float y;
+        if (B == FMemberUpdate::kConstant) {
+            y = k[c];
+        } else {
+            y = r[b + c * stride];
+            if (B == FMemberUpdate::kScaledMember)
+                y *= scale;
+        }
+        t[c] = f(r[a + c], y);
+    }
+    for (int c = 0; c < W; ++c)
+        r[dest + c] = t[c];
+}
+
+template <int W, typename F, int B>
 void sUpdate(const FMemberUpdate& u, TParticleState& state) {
     const float scale = float(state.Elapsed()) / 1000.0f;
     float k[4] = {};
@@ -32,30 +51,17 @@ void sUpdate(const FMemberUpdate& u, TParticleState& state) {
             k[c] = u.mScaleConstant ? v * scale : v;
         }
     const size_t dest = u.mDest, a = u.mA, b = u.mB, stride = u.mBStride;
-    const bool all = state.Failures() == 0;
-    F f;
-    for (int l = 0, n = state.Lanes(); l < n; ++l) {
-        if (!all && !state.Running(l))
-            continue;
-        float* r = state.mRecords[l];
-        const float* pa = r + a;
-        const float* pb = r + b;
-        float* pd = r + dest;
-        float t[W];
-        for (int c = 0; c < W; ++c) {
-            float y;
-            if (B == FMemberUpdate::kConstant) {
-                y = k[c];
-            } else {
-                y = pb[c * stride];
-                if (B == FMemberUpdate::kScaledMember)
-                    y *= scale;
-            }
-            t[c] = f(pa[c], y);
-        }
-        for (int c = 0; c < W; ++c)
-            pd[c] = t[c];
+    const int n = state.Lanes();
+    float* const* records = state.mRecords;
+    if (state.Failures() == 0) {
+#pragma GCC unroll 4
+        for (int l = 0; l < n; ++l)
+            sUpdateRecord<W, F, B>(records[l], dest, a, b, stride, k, scale);
+        return;
     }
+    for (int l = 0; l < n; ++l)
+        if (state.Running(l))
+            sUpdateRecord<W, F, B>(records[l], dest, a, b, stride, k, scale);
 }
 
 template <typename F, int B>
@@ -82,13 +88,18 @@ template <bool OrEqual, bool XConstant, bool YConstant>
 void sExpire(const FExpireCompare& e, TParticleState& state, float* out) {
     const float xc = e.mX.mValue, yc = e.mY.mValue;
     const size_t xi = e.mX.mIndex, yi = e.mY.mIndex;
-    for (int l = 0, n = state.Lanes(); l < n; ++l) {
-        const float* r = state.mRecords[l];
+    float* const* records = state.mRecords;
+    unsigned char* alive = state.mAlive;
+    const unsigned char* running = state.mRunning;
+    const int n = state.Lanes();
+    // Without branches: a running particle that expires is no longer alive.
+#pragma GCC unroll 4
+    for (int l = 0; l < n; ++l) {
+        const float* r = records[l];
         float x = XConstant ? xc : r[xi];
         float y = YConstant ? yc : r[yi];
         bool expire = OrEqual ? x <= y : x < y;
-        if (expire && state.Running(l))
-            state.Kill(l);
+        alive[l] = (expire & (running[l] != 0)) ? 0 : alive[l];
         out[l] = expire ? 1.0f : 0.0f;
     }
 }
