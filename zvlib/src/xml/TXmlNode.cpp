@@ -179,18 +179,18 @@ TXmlNode::AttributeRecord* TXmlNode::NewAttribute() {
     return a;
 }
 
-void TXmlNode::DestroyTree(TXmlNode* first, TXmlNode* last) {
+void TXmlNode::DestroyTree(TXmlNode* first) {
     // Deep trees are freed without recursion: each node's children are
-    // linked behind the list still to be freed before the node goes, so
-    // every node is deleted childless. A pool that a node of the tree owns
+    // linked in right behind it before it goes, so every node is deleted
+    // childless, and in document order, which is the order the parser
+    // allocated their strings in. A pool that a node of the tree owns
     // outlives that node until the whole list is done, as its records may
     // still be waiting in the list.
     Pool* doomed = nullptr;
-    TXmlNode* tail = last;
     for (TXmlNode* n = first; n;) {
         if (n->mFirstChild) {
-            tail->mNext = n->mFirstChild;
-            tail = n->mLastChild;
+            n->mLastChild->mNext = n->mNext;
+            n->mNext = n->mFirstChild;
             n->mFirstChild = n->mLastChild = nullptr;
             n->mChildCount = 0;
         }
@@ -234,10 +234,9 @@ void TXmlNode::DestroyAttributes() {
 
 void TXmlNode::Clear() {
     TXmlNode* first = mFirstChild;
-    TXmlNode* last = mLastChild;
     mFirstChild = mLastChild = mChildCursor = nullptr;
     mChildCount = 0;
-    DestroyTree(first, last);
+    DestroyTree(first);
     DestroyAttributes();
     if (mOwnsPool) {
         delete mPool;
@@ -455,7 +454,6 @@ bool TXmlNode::Parse(TGetChar* source) {
     if (!ok) {
         // Put the node back as it was.
         TXmlNode* added = keptLast ? keptLast->mNext : mFirstChild;
-        TXmlNode* addedLast = mLastChild;
         if (keptLast)
             keptLast->mNext = nullptr;
         else
@@ -466,7 +464,7 @@ bool TXmlNode::Parse(TGetChar* source) {
             if (c == mChildCursor)
                 mChildCursor = keptCursor;
         }
-        DestroyTree(added, addedLast);
+        DestroyTree(added);
         mContent = keptContent;
         mContentLength = keptLength;
     }

@@ -83,7 +83,8 @@ private:
     TXmlNode* NewChild();
     void AppendChild(TXmlNode* child);
     AttributeRecord* NewAttribute();
-    static void DestroyTree(TXmlNode* first, TXmlNode* last);
+    // Deletes first and the siblings after it, with their subtrees.
+    static void DestroyTree(TXmlNode* first);
     void DestroyAttributes();
 
     str mName;
