@@ -1,4 +1,4 @@
-// Updating 10,000 particles with a typical effect's anim stream through the compiled operations, beside a plain C++ loop doing the same arithmetic.
+// Updating 10,000 particles with a typical effect's anim stream through the compiled operations (fused and general steps), beside a plain C++ loop doing the same arithmetic.
 #include "particles/TLuaParticleSystem.h"
 #include "particles/TParticleCollection.h"
 
@@ -23,8 +23,9 @@ const char kEffect[] =
     "pScale:Anim( pScale * 0.99 )\n"
     "Anim( fExpire( fLess( pColor[ 4 ], -1e30 ) ) )\n";
 
-std::unique_ptr<TLuaParticleSystem> MakeSystem() {
+std::unique_ptr<TLuaParticleSystem> MakeSystem(bool fusion = true) {
     std::unique_ptr<TLuaParticleSystem> system(new TLuaParticleSystem);
+    system->SetFusion(fusion);
     system->Init(kEffect);
     system->CreateParticles(kParticles);
     return system;
@@ -32,6 +33,8 @@ std::unique_ptr<TLuaParticleSystem> MakeSystem() {
 
 void BM_ParticleUpdate_CompiledStream(benchmark::State& state) {
     std::unique_ptr<TLuaParticleSystem> system = MakeSystem();
+    if (system->GetFusedSteps() != 5)
+        state.SkipWithError("the anim statements were not fused");
     for (auto _ : state)
         system->ProcessParticles(kFrameMs);
     if (system->GetCount() != kParticles)
@@ -39,6 +42,17 @@ void BM_ParticleUpdate_CompiledStream(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_ParticleUpdate_CompiledStream);
+
+// The same stream with every statement as its general steps on the stack.
+void BM_ParticleUpdate_GeneralSteps(benchmark::State& state) {
+    std::unique_ptr<TLuaParticleSystem> system = MakeSystem(false);
+    for (auto _ : state)
+        system->ProcessParticles(kFrameMs);
+    if (system->GetCount() != kParticles)
+        state.SkipWithError("particles expired");
+    state.SetItemsProcessed(state.iterations() * kParticles);
+}
+BENCHMARK(BM_ParticleUpdate_GeneralSteps);
 
 // The same records on the same live list, the arithmetic written out.
 void BM_ParticleUpdate_PlainLoop(benchmark::State& state) {
