@@ -1,5 +1,6 @@
 // Fused statements against the general steps: the same records, bit for bit, over several updates.
 #include "ParticleTestSupport.h"
+#include "particles/ParticleOperations.h"
 
 #include <cstring>
 
@@ -116,5 +117,37 @@ TEST_P(FusionTest, FusedStatementsGiveTheGeneralStepsRecordsBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FusionTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FusionCase>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+// A registered operation derived from a built-in one, computing its own way.
+class FDoubleAdd : public FAdd {
+public:
+    bool Process(TParticleState&, TParticleMachineState& machine) override
+    {
+        for (int c = 0; c < machine.ArgWidth(0); ++c)
+            for (int l = 0; l < TParticleMachineState::kLanes; ++l)
+                machine.Arg(0)[c * TParticleMachineState::kLanes + l] +=
+                    2 * machine.Arg(1)[c * TParticleMachineState::kLanes + l];
+        return true;
+    }
+};
+
+TParticleFunction* MakeDoubleAdd() {
+    return new FDoubleAdd;
+}
+
+TEST_F(ParticleTest, OperationsDerivedFromBuiltInOnesAreNotFused) {
+    mSystem->RegisterFunction("fDoubleAdd", ZvFunctionId(&MakeDoubleAdd));
+    Run("SetNumParticles( 4 )\n"
+        "pPosition:Init( Vec2( 1, 2 ) ) pUp:Init( Vec2( 10, 20 ) )\n"
+        "pPosition:Anim( fDoubleAdd( pPosition, pUp ) )\n");
+    mSystem->CreateParticles(1);
+    mSystem->ProcessParticles(16);
+    EXPECT_EQ(mSystem->GetFusedSteps(), 0);
+    EXPECT_EQ(Read(Newest(), "pPosition"), (std::vector<float>{21, 42}));
+}
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "particles/ParticleOperations.h"
 #include "particles/TParticleState.h"
 
+#include <typeinfo>
+
 namespace {
 
 struct SAdd {
@@ -154,6 +156,13 @@ bool FExpireCompare::Process(TParticleState& state, TParticleMachineState& machi
 
 namespace {
 
+// Exactly the built-in operation: a registered class derived from it may
+// compute something else.
+template <typename T>
+bool sIs(const TParticleFunction* op) {
+    return op && typeid(*op) == typeid(T);
+}
+
 class SMatcher {
 public:
     explicit SMatcher(const std::vector<TParticleStep>& steps) : mSteps(steps), mUsed(steps.size(), false) {}
@@ -186,7 +195,9 @@ private:
 
 // A read of a record member (not a data source): its offset and width.
 bool sMemberRead(const TParticleStep* step, unsigned* offset, int* width) {
-    const FGetParticleParam* get = step ? dynamic_cast<const FGetParticleParam*>(step->mOp) : nullptr;
+    const FGetParticleParam* get = step && sIs<FGetParticleParam>(step->mOp)
+                                       ? static_cast<const FGetParticleParam*>(step->mOp)
+                                       : nullptr;
     if (!get || ZvParticleMemberOffset(get->GetHandle()) < 0)
         return false;
     *offset = unsigned(ZvParticleMemberOffset(get->GetHandle())) & 255u;
@@ -200,16 +211,16 @@ bool sPushed(const TParticleStep* step, float* values, int* width) {
         return false;
     const TParticleFunction* op = step->mOp;
     const float* v = nullptr;
-    if (auto p1 = dynamic_cast<const FPush<float>*>(op)) {
+    if (auto p1 = sIs<FPush<float>>(op) ? static_cast<const FPush<float>*>(op) : nullptr) {
         v = reinterpret_cast<const float*>(&p1->GetValue());
         *width = 1;
-    } else if (auto p2 = dynamic_cast<const FPush<TVec2>*>(op)) {
+    } else if (auto p2 = sIs<FPush<TVec2>>(op) ? static_cast<const FPush<TVec2>*>(op) : nullptr) {
         v = reinterpret_cast<const float*>(&p2->GetValue());
         *width = 2;
-    } else if (auto p3 = dynamic_cast<const FPush<TVec3>*>(op)) {
+    } else if (auto p3 = sIs<FPush<TVec3>>(op) ? static_cast<const FPush<TVec3>*>(op) : nullptr) {
         v = reinterpret_cast<const float*>(&p3->GetValue());
         *width = 3;
-    } else if (auto p4 = dynamic_cast<const FPush<TVec4>*>(op)) {
+    } else if (auto p4 = sIs<FPush<TVec4>>(op) ? static_cast<const FPush<TVec4>*>(op) : nullptr) {
         v = reinterpret_cast<const float*>(&p4->GetValue());
         *width = 4;
     } else {
@@ -222,19 +233,19 @@ bool sPushed(const TParticleStep* step, float* values, int* width) {
 
 bool sFuseUpdate(SMatcher& m, const TParticleStep& root, TParticleStep* fused,
                  boost::shared_ptr<TParticleFunction>* op) {
-    if (!ZvCast<FAssign>(root.mOp) || (root.mConstMask & 0x6) != 0x6)
+    if (!sIs<FAssign>(root.mOp) || (root.mConstMask & 0x6) != 0x6)
         return false;
     const TParticleStep* value = m.Arg(root, 0);
     if (!value || value->mArgCount != 2)
         return false;
     FMemberUpdate::TOperator kind;
-    if (ZvCast<FAdd>(value->mOp))
+    if (sIs<FAdd>(value->mOp))
         kind = FMemberUpdate::kAdd;
-    else if (ZvCast<FSub>(value->mOp))
+    else if (sIs<FSub>(value->mOp))
         kind = FMemberUpdate::kSub;
-    else if (ZvCast<FMul>(value->mOp))
+    else if (sIs<FMul>(value->mOp))
         kind = FMemberUpdate::kMul;
-    else if (ZvCast<FDiv>(value->mOp))
+    else if (sIs<FDiv>(value->mOp))
         kind = FMemberUpdate::kDiv;
     else
         return false;
@@ -244,7 +255,7 @@ bool sFuseUpdate(SMatcher& m, const TParticleStep& root, TParticleStep* fused,
     if (!sMemberRead(m.Arg(*value, 0), &a, &aWidth) || aWidth != width || value->mWidths[0] != width)
         return false;
     const TParticleStep* operand = m.Arg(*value, 1);
-    bool scaled = operand && ZvCast<FTimeScale>(operand->mOp);
+    bool scaled = operand && sIs<FTimeScale>(operand->mOp);
     if (scaled)
         operand = m.Arg(*operand, 0);
     float constant[4] = {};
@@ -285,7 +296,7 @@ bool sScalarOperand(SMatcher& m, const TParticleStep& step, int k, FExpireCompar
         return true;
     }
     // A constant index, checked against the record by the layout.
-    if (arg && ZvCast<FIndex>(arg->mOp) && (arg->mConstMask & 0x3) == 0x3) {
+    if (arg && sIs<FIndex>(arg->mOp) && (arg->mConstMask & 0x3) == 0x3) {
         out->mIndex = unsigned(int(arg->mConst[0]) + int(arg->mConst[1]) - 1);
         return true;
     }
@@ -294,11 +305,11 @@ bool sScalarOperand(SMatcher& m, const TParticleStep& step, int k, FExpireCompar
 
 bool sFuseExpire(SMatcher& m, const TParticleStep& root, TParticleStep* fused,
                  boost::shared_ptr<TParticleFunction>* op) {
-    if (!ZvCast<FExpire>(root.mOp))
+    if (!sIs<FExpire>(root.mOp))
         return false;
     const TParticleStep* test = m.Arg(root, 0);
-    bool orEqual = test && ZvCast<FLe>(test->mOp);
-    if (!test || !(orEqual || ZvCast<FLt>(test->mOp)))
+    bool orEqual = test && sIs<FLe>(test->mOp);
+    if (!test || !(orEqual || sIs<FLt>(test->mOp)))
         return false;
     FExpireCompare::TScalar x, y;
     if (!sScalarOperand(m, *test, 0, &x) || !sScalarOperand(m, *test, 1, &y))
