@@ -98,8 +98,12 @@ TEST(UiDemo, ScreensSwapDialogClosesAndTheScriptSeesEveryMessage) {
     std::string out = keep ? std::string(keep) : tmp / "out";
     zvtest::WriteFile(out + "/.keep", "");
 
+    // The slow unwinder deadlocks on its own lock when the software GL
+    // driver's code generator allocates while registering unwind tables, so
+    // the fast one stays on (the demo keeps the driver loaded for the leak
+    // check instead).
     const char* asan = getenv("ASAN_OPTIONS");
-    std::string asanOptions = std::string(asan ? asan : "detect_leaks=1") + ":fast_unwind_on_malloc=0";
+    std::string asanOptions = asan ? asan : "detect_leaks=1";
     std::string command = "cd " + tmp / "work" + " && env -u STAGECRAFT_HEADLESS LIBGL_ALWAYS_SOFTWARE=1"
                           " SDL_AUDIODRIVER=dummy UI_DEMO_OUT=" + out + " XDG_DATA_HOME=" + tmp / "data" +
                           " XDG_CONFIG_HOME=" + tmp / "config" + " XDG_DATA_DIRS=" + tmp / "system" +
@@ -116,6 +120,8 @@ TEST(UiDemo, ScreensSwapDialogClosesAndTheScriptSeesEveryMessage) {
     ASSERT_TRUE(WIFEXITED(status)) << text;
     EXPECT_EQ(WEXITSTATUS(status), 0) << text;
     EXPECT_NE(text.find("quit\n"), std::string::npos) << text;
+    // The undefined-behaviour checker reports without changing the exit status.
+    EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;
 
     std::vector<std::string> log = Lines(text, "LOG ");
     // Button presses (3), the entry's keystrokes (7) and the close button's

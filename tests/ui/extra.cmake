@@ -5,7 +5,7 @@ target_sources(test_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sound/SoundTestSuppor
 target_include_directories(test_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sound)
 target_link_libraries(test_ui PRIVATE PkgConfig::ZV_UI_VORBISENC)
 add_executable(ui_demo ${CMAKE_CURRENT_SOURCE_DIR}/ui/demo/UiDemo.cpp)
-target_link_libraries(ui_demo PRIVATE zvlib)
+target_link_libraries(ui_demo PRIVATE zvlib ${CMAKE_DL_LIBS})
 set_target_properties(ui_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(test_ui ui_demo)
 target_compile_definitions(test_ui PRIVATE UI_DEMO="$<TARGET_FILE:ui_demo>"

@@ -129,6 +129,8 @@ protected:
         ASSERT_TRUE(sRan);
         ASSERT_TRUE(WIFEXITED(sStatus)) << sText;
         ASSERT_EQ(WEXITSTATUS(sStatus), 0) << sText;
+        // The undefined-behaviour checker reports without changing the exit status.
+        ASSERT_EQ(sText.find("runtime error"), std::string::npos) << sText;
     }
 
     // "LEFT TOP WIDTH HEIGHT OPAQUE" of a window at a stage ("size" before the

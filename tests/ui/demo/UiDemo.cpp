@@ -12,13 +12,27 @@
 #include "windows/TWindowManager.h"
 #include "windows/TWindowScript.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
 
 namespace {
+
+// Keeps the GL driver's modules loaded to the end of the process: the driver
+// unloads them with the context, and what they still hold would otherwise
+// read as leaks of no known module under the leak checker.
+int PinDriverModule(struct dl_phdr_info* info, size_t, void*) {
+    const char* name = info->dlpi_name;
+    if (name && (strstr(name, "_dri.so") || strstr(name, "libGLX_mesa") || strstr(name, "libgallium")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
 
 struct TAction {
     uint32_t frames;  // frames drawn after the previous action
@@ -94,6 +108,7 @@ void DemoMark(str mark) {
 
 void Start(TPlatform* platform, const char*) {
     platform->SetDisplay(800, 600, false);
+    dl_iterate_phdr(PinDriverModule, nullptr);
     sManager = platform->GetWindowManager();
     TWindowScript* script = sManager->GetScript();
     TLuaBindings bindings;
