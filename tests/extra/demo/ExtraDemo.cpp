@@ -58,6 +58,10 @@ bool Pump(TPlatform* platform, TWindowManager* wm, uint32_t ms) {
         platform->GetEvent(&e);
         if (e.type == TEvent::kQuit)
             return false;
+        // The demo drives the mouse itself: the X server's own pointer events
+        // (arriving late on a loaded machine) would move it elsewhere.
+        if (e.type == TEvent::kMouseMove || e.type == TEvent::kMouseLeave)
+            continue;
         wm->HandleEvent(&e);
     }
     return true;
