@@ -108,7 +108,7 @@ TEST(UiDemo, ScreensSwapDialogClosesAndTheScriptSeesEveryMessage) {
                           " SDL_AUDIODRIVER=dummy UI_DEMO_OUT=" + out + " XDG_DATA_HOME=" + tmp / "data" +
                           " XDG_CONFIG_HOME=" + tmp / "config" + " XDG_DATA_DIRS=" + tmp / "system" +
                           " ASAN_OPTIONS=" + asanOptions +
-                          " LSAN_OPTIONS=suppressions=" UI_LSAN_SUPPRESSIONS " " UI_DEMO " 2>&1";
+                          " LSAN_OPTIONS=suppressions=" UI_LSAN_SUPPRESSIONS " " UI_DEMO " --schedule 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string text;

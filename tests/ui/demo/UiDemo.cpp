@@ -1,7 +1,15 @@
-// The engine demo: runs the demo assets' interface script on a real display and feeds it a schedule of input.
+// The engine demo: runs the demo assets' interface script on a real display, played by hand or fed a schedule of input.
 //
-// Prints every "LOG" line the script reports, saves a PNG for each screen the
-// script marks (into UI_DEMO_OUT) and acts on it as a player would.
+// Runs in a folder whose assets/ holds the demo assets; pictures and the
+// click sound missing there are made first. Without arguments it is played
+// by hand until the window is closed or the script quits. With "--schedule"
+// (the test) it saves a PNG for each screen the script marks (into
+// UI_DEMO_OUT) and acts on it as a player would. Either way it prints every
+// "LOG" line of the script.
+#include "SoundTestSupport.h"
+#include "TestSupport.h"
+
+#include "image/PngImage.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
 #include "platform/ZentroviaExec.h"
@@ -14,6 +22,8 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +52,34 @@ struct TAction {
 
 std::deque<TAction> sActions;
 TWindowManager* sManager = nullptr;
+bool sScheduled = false;
+
+// The demo's pictures, solid colours (0xAARRGGBB), and its click, as the test
+// makes them.
+void MakeMissingAssets() {
+    const struct {
+        const char* name;
+        int w, h;
+        uint32_t argb;
+    } pictures[] = {
+        {"blue.png", 800, 600, 0xFF0000FFu}, {"green.png", 800, 600, 0xFF00FF00u},
+        {"yellow.png", 300, 200, 0xFFFFFF00u}, {"grey.png", 100, 50, 0xFF808080u},
+        {"dark.png", 100, 50, 0xFF202020u}, {"light.png", 100, 50, 0xFFE0E0E0u},
+        {"off.png", 40, 40, 0xFFFF0000u}, {"on.png", 40, 40, 0xFF00FFFFu},
+    };
+    for (const auto& p : pictures) {
+        std::string path = std::string("assets/") + p.name;
+        struct stat info;
+        if (stat(path.c_str(), &info) == 0)
+            continue;
+        std::vector<unsigned int> pixels(size_t(p.w) * size_t(p.h), p.argb);
+        if (!ZvWritePngFile(path.c_str(), pixels.data(), p.w, p.h, p.w))
+            printf("cannot write %s\n", path.c_str());
+    }
+    struct stat info;
+    if (stat("assets/click.ogg", &info) != 0)
+        zvtest::WriteFile("assets/click.ogg", soundtest::EncodeOgg(soundtest::Tone(880, 0.1, 22050, 1, 0.3), 1, 22050));
+}
 
 void Send(int32_t type, int x, int y, int code = 0) {
     TEvent e;
@@ -84,6 +123,8 @@ void DemoLog(str text) {
 void DemoMark(str mark) {
     std::string name = mark.c_str();
     DemoLog(str("mark ") + mark);
+    if (!sScheduled)
+        return;
     Save(name);
     if (name == "first") {
         Then(1, [] { Click(400, 300); Sounds("next"); });
@@ -118,17 +159,20 @@ void Start(TPlatform* platform, const char*) {
     });
     if (!script->RunScript(str("scripts/mainloop.lua")))
         printf("mainloop failed\n");
+    // A schedule that stalls ends after 30 seconds; a player has all the time.
     uint32_t end = platform->Timer() + 30000;
     // Frame events, drawn or not: an unchanged screen draws nothing.
     uint32_t frames = 0;
     uint32_t framesAtAction = 0;
-    while (int32_t(platform->Timer() - end) < 0) {
+    while (!sScheduled || int32_t(platform->Timer() - end) < 0) {
         TEvent e;
         platform->GetEvent(&e);
         if (e.type == TEvent::kQuit) {
             printf("quit\n");
             break;
         }
+        if (e.type == TEvent::kCloseRequest)
+            platform->Exit(0);
         sManager->HandleEvent(&e);
         if (e.type == TEvent::kFrame)
             ++frames;
@@ -145,5 +189,13 @@ void Start(TPlatform* platform, const char*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return ZentroviaExec(argc, argv, &Start, false);
+    sScheduled = argc > 1 && strcmp(argv[1], "--schedule") == 0;
+    if (access("assets/scripts/mainloop.lua", R_OK) != 0) {
+        fprintf(stderr, "ui_demo: run it in a folder whose assets/ holds the demo assets\n");
+        return 2;
+    }
+    MakeMissingAssets();
+    int status = ZentroviaExec(argc, argv, &Start, false);
+    fflush(stdout);
+    return status;
 }
