@@ -3,9 +3,6 @@
 
 #include "host/TPlatformData.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -14,16 +11,6 @@ namespace rendertest {
 namespace {
 
 TPlatformData* sHost = nullptr;
-
-// Keeps the GL driver's modules loaded to the end of the process: the driver
-// unloads them with the context, and what they still hold would otherwise
-// read as leaks of no known module under the leak checker.
-int sPinDriverModule(struct dl_phdr_info* info, size_t, void*) {
-    const char* name = info->dlpi_name;
-    if (name && (strstr(name, "_dri.so") || strstr(name, "libGLX_mesa") || strstr(name, "libgallium")))
-        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
 bool sHasGL = false;
 
 // One window and context for the whole run, as the program has.
@@ -41,7 +28,6 @@ public:
             return;
         sHost->SetDisplay(800, 600, false);
         sHasGL = TGLDisplayHandler::GetInstance()->HasContext();
-        dl_iterate_phdr(sPinDriverModule, nullptr);
     }
     void TearDown() override
     {

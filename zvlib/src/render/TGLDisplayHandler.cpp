@@ -10,6 +10,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -46,6 +49,16 @@ enum : uint32_t { kVertexArray = 1, kTexCoordArray = 2, kColorArray = 4, kNormal
 
 int sClampToInt(uint32_t v) {
     return v > uint32_t(INT_MAX / 2) ? INT_MAX / 2 : int(v);
+}
+
+// The GL driver unloads its modules with the last context, and what they
+// still hold then reads as leaks of no known module to a leak checker: kept
+// loaded to the process's end, as they would be for the program's life anyway.
+int sPinDriverModule(struct dl_phdr_info* info, size_t, void*) {
+    const char* name = info->dlpi_name;
+    if (name && (strstr(name, "_dri.so") || strstr(name, "libGLX_mesa") || strstr(name, "libgallium")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
 }
 
 }  // namespace
@@ -199,6 +212,7 @@ void TGLDisplayHandler::SetDisplay(unsigned int w, unsigned int h, bool, bool, b
         return;
     }
     if (!mContextReady) {
+        dl_iterate_phdr(sPinDriverModule, nullptr);
         ++mContextGeneration;
         mOrthoLoaded = false;
         mModelIdentity = false;
