@@ -37,6 +37,7 @@ MakeDialog{
   Bitmap{ name = "missing", x = 400, y = 420, w = 300, h = 60, image = "nothere.png" },
   Bitmap{ name = "half", x = 500, y = 300, image = "white.png" },
   Bitmap{ name = "alphastyle", x = 600, y = 300, image = "halfred.png", alpha = true },
+  Bitmap{ name = "negative", x = 700, y = 100, w = 30, h = 20, image = "quad.png", scale = -1 },
 }
 )";
 
@@ -200,6 +201,8 @@ TEST_F(ImageWindowOnDisplay, WindowsTakeTheScaledTextureSizeSwappedWhenTurnedAnd
 TEST_F(ImageWindowOnDisplay, StyleSizeIsTakenOnlyWhenNoTextureSizedTheWindow) {
     EXPECT_EQ(Reported("size", "sized"), "20 300 100 50 1") << sText;
     EXPECT_EQ(Reported("size", "missing"), "400 420 300 60 1") << sText;
+    // A negative scale sizes the window to nothing, so the style's size counts.
+    EXPECT_EQ(Reported("size", "negative"), "700 100 30 20 1") << sText;
     CheckFrame("first.png", {
         {25, 305, kRed, "sized window's picture"},
         {115, 345, kWhite, "sized window's picture, far corner"},

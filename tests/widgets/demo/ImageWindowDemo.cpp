@@ -24,7 +24,7 @@
 namespace {
 
 const char* const kNames[] = {"scaled", "rotated", "turnedscaled", "flipped", "centred", "aligned", "far",
-                              "right", "sized", "missing", "half", "alphastyle"};
+                              "right", "sized", "missing", "half", "alphastyle", "negative"};
 
 // Keeps the GL driver's modules loaded to the end of the process: the driver
 // unloads them with the context, and what they still hold would otherwise

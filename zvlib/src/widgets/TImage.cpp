@@ -7,6 +7,7 @@
 #include "windows/TWindowManager.h"
 #include "windows/TWindowStyle.h"
 
+#include <climits>
 #include <cmath>
 
 TWindow* TImageDynamicCreate() {
@@ -22,6 +23,17 @@ namespace {
 void Invalidate() {
     if (TWindowManager* manager = TWindowManager::GetInstance())
         manager->InvalidateScreen();
+}
+
+// A negative or NaN scale from a script gives 0 (the style's size then
+// counts), a huge one the largest size, never an undefined conversion.
+unsigned int ScaledExtent(unsigned int extent, float scale) {
+    float size = float(extent) * scale + 0.5f;
+    if (!(size > 0))
+        return 0;
+    if (size >= 4294967296.0f)
+        return UINT_MAX;
+    return unsigned(size);
 }
 
 }  // namespace
@@ -62,8 +74,8 @@ void TImage::Init(TWindowStyle& style) {
 void TImage::SizeToTexture() {
     if (!mTexture)
         return;
-    unsigned int w = unsigned(float(mTexture->GetWidth()) * mScale + 0.5f);
-    unsigned int h = unsigned(float(mTexture->GetHeight()) * mScale + 0.5f);
+    unsigned int w = ScaledExtent(mTexture->GetWidth(), mScale);
+    unsigned int h = ScaledExtent(mTexture->GetHeight(), mScale);
     if (mRotate)
         SetWindowSize(h, w);
     else
