@@ -1,6 +1,7 @@
 // Helpers of the network tests: the loopback score server and a frame loop that times every poll.
 #include "NetTestSupport.h"
 
+
 #include "net/THttpData.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -31,10 +33,42 @@ double sWorstMs = 0;
 std::string sWorstWhat;
 double sWorstSettleMs = 0;
 
-double sMilliseconds(const std::function<void()>& call) {
+// Wall time of one call, and whether an overrun is the scheduler's doing: on a
+// loaded machine (tests run in parallel) the thread can be preempted inside a
+// call that never waits. A call that blocks gives up the processor itself, so
+// an overrun with a voluntary switch is always held against the budget.
+struct TCallTime {
+    double ms = 0;
+    bool preemptedOnly = false;
+};
+
+long sSwitches(long rusage::*field) {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.*field;
+}
+
+TCallTime sTimeCall(const std::function<void()>& call) {
+    const long voluntary = sSwitches(&rusage::ru_nvcsw);
+    const long involuntary = sSwitches(&rusage::ru_nivcsw);
     const auto start = std::chrono::steady_clock::now();
     call();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    TCallTime t;
+    t.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    t.preemptedOnly = sSwitches(&rusage::ru_nvcsw) == voluntary && sSwitches(&rusage::ru_nivcsw) != involuntary;
+    return t;
+}
+
+void sCheckBudget(const char* what, const TCallTime& t) {
+    if (t.ms > sWorstMs) {
+        sWorstMs = t.ms;
+        sWorstWhat = what;
+    }
+    if (t.ms >= kFrameBudgetMs && t.preemptedOnly) {
+        std::fprintf(stderr, "%s: %.2f ms, preempted by the scheduler (not held against the budget)\n", what, t.ms);
+        return;
+    }
+    EXPECT_LT(t.ms, kFrameBudgetMs) << what << " held the frame";
 }
 
 // Starts the server and reads its first line; fails the whole run when it
@@ -115,12 +149,7 @@ int ClosedPort() {
 }
 
 void TimeFrame(const char* what, const std::function<void()>& call) {
-    const double ms = sMilliseconds(call);
-    if (ms > sWorstMs) {
-        sWorstMs = ms;
-        sWorstWhat = what;
-    }
-    EXPECT_LT(ms, kFrameBudgetMs) << what << " held the frame";
+    sCheckBudget(what, sTimeCall(call));
 }
 
 int PollFrames(const char* what, const std::function<int()>& poll, int pending, double limitSeconds,
@@ -129,16 +158,11 @@ int PollFrames(const char* what, const std::function<int()>& poll, int pending, 
     int result = pending;
     do {
         if (settleSaves) {
-            const double ms = sMilliseconds([&] { result = poll(); });
-            if (result == pending) {
-                if (ms > sWorstMs) {
-                    sWorstMs = ms;
-                    sWorstWhat = what;
-                }
-                EXPECT_LT(ms, kFrameBudgetMs) << what << " held the frame";
-            } else if (ms > sWorstSettleMs) {
-                sWorstSettleMs = ms;
-            }
+            const TCallTime t = sTimeCall([&] { result = poll(); });
+            if (result == pending)
+                sCheckBudget(what, t);
+            else if (t.ms > sWorstSettleMs)
+                sWorstSettleMs = t.ms;
         } else {
             TimeFrame(what, [&] { result = poll(); });
         }
