@@ -14,10 +14,11 @@ TEST(XvfbWindow, OpensPumpsClosesAndExitsCleanly) {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display (run under xvfb-run)";
     zvtest::TempDir tmp;
-    // Slow unwinding, so leaks inside libraries without frame pointers still
-    // show the library that made them.
+    // Fast unwinding: the slow unwinder deadlocks inside the software GL
+    // driver's code generator. The back end keeps the driver loaded to the
+    // end, so its leaks are still named by library.
     const char* asan = getenv("ASAN_OPTIONS");
-    std::string asanOptions = std::string(asan ? asan : "detect_leaks=1") + ":fast_unwind_on_malloc=0";
+    std::string asanOptions = asan ? asan : "detect_leaks=1";
     std::string command = "env -u STAGECRAFT_HEADLESS LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy"
                           " XDG_DATA_HOME=" + tmp / "data" + " XDG_CONFIG_HOME=" + tmp / "config" +
                           " XDG_DATA_DIRS=" + tmp / "system" +
