@@ -52,9 +52,6 @@ struct Canvas {
     }
 };
 
-// What s of 16 samples in full white over black gives.
-int Alpha(int samples) { return samples == 0 ? 0 : ((samples * 16) * 255) >> 8; }
-
 void Draw(TZvMiniVecDraw& vd, Canvas& c, const unsigned char* program, float ox, float oy, int x = 0, int y = 0,
           bool cached = true, TColor colour = TColor(1, 1, 1, 1)) {
     vd.SetColor(1, colour, 1.0f);
@@ -65,19 +62,19 @@ void Draw(TZvMiniVecDraw& vd, Canvas& c, const unsigned char* program, float ox,
 
 } // namespace
 
-TEST(SpanRasteriser, BoxCoversTheDocumentedSamples) {
+TEST(SpanRasteriser, BoxCoversItsAreaAnEighthOfAPixelLow) {
     TZvMiniVecDraw vd;
     vd.mScaleX = vd.mScaleY = 4;
     std::vector<unsigned char> box = Polygons({Box(0, 0, 10, 10)});
     Canvas c(16, 16);
     Draw(vd, c, box.data(), 0, 0);
-    // Rows sample the top of each sub-row (sub-rows 1 to 40); a span ends
-    // before its end sample, so the box's ink is exactly its area.
+    // A plain glyph's pixels hold the area it covers; glyphs sit an eighth of
+    // a pixel low (where a 4 x 4 grid sampling each sub-row's top puts them),
+    // so the box's ink is exactly its area, spread over rows 0 to 10.
     for (int y = 0; y < 12; ++y) {
-        int rowSamples = y == 0 ? 3 : y <= 9 ? 4 : y == 10 ? 1 : 0;
+        int row = y == 0 ? 223 : y <= 9 ? 255 : y == 10 ? 32 : 0;
         for (int x = 0; x < 12; ++x) {
-            int colSamples = x <= 9 ? 4 : 0;
-            EXPECT_EQ(c.Red(x, y), Alpha(rowSamples * colSamples)) << x << "," << y;
+            EXPECT_EQ(c.Red(x, y), x <= 9 ? row : 0) << x << "," << y;
         }
     }
 }
@@ -137,14 +134,19 @@ TEST(SpanRasteriser, CacheIsBoundedAndEvicts) {
     EXPECT_EQ(vd.GetCachedGlyphCount(), 1u);
 }
 
-TEST(SpanRasteriser, FlatEdgesAddNothing) {
+TEST(SpanRasteriser, FlatEdgesAddNothingAndSliversOnlyTheirArea) {
     TZvMiniVecDraw vd;
     vd.mScaleX = vd.mScaleY = 4;
-    // A degenerate contour (all on one sub-scanline) and a horizontal one.
-    std::vector<unsigned char> flat = Polygons({{{0, 0.1f}, {10, 0.15f}, {5, 0.2f}}, {{0, 5}, {10, 5}}});
+    // A horizontal contour covers nothing.
+    std::vector<unsigned char> flat = Polygons({{{0, 5}, {10, 5}}});
     Canvas c(16, 16);
     Draw(vd, c, flat.data(), 0, 0);
     EXPECT_EQ(c.Sum(), 0);
+    // A sliver inside one sub-row: its 0.375 square pixels of ink, no more.
+    std::vector<unsigned char> sliver = Polygons({{{0, 0.1f}, {10, 0.15f}, {5, 0.2f}}, {{0, 5}, {10, 5}}});
+    Canvas s(16, 16);
+    Draw(vd, s, sliver.data(), 0, 0);
+    EXPECT_NEAR(double(s.Sum()) / 255.0, 0.375, 0.05);
 }
 
 TEST(SpanRasteriser, OverlappingContoursOfOneLayerCancel) {

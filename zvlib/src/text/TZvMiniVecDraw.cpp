@@ -106,13 +106,34 @@ bool TZvMiniVecDraw::StartPixels(float x, float y, unsigned char* pixels, int wi
     mOriginY = int(y);
     mPhaseX = int(4 * x) % 4;
     mPhaseY = int(4 * y) % 4;
-    if (mMemoryTarget && pixels == mPixels && width == mWidth && height == mHeight && pitch == mPitch)
+    if (mMemoryTarget && !mCoverageOnly && pixels == mPixels && width == mWidth && height == mHeight &&
+        pitch == mPitch)
         return true;
     Stop();
     if (!pixels || width <= 0 || height <= 0 || pitch < width * 4)
         return true; // nothing to draw into: lines are dropped
     mMemoryTarget = true;
     mPixels = pixels;
+    mWidth = width;
+    mHeight = height;
+    mPitch = pitch;
+    return true;
+}
+
+bool TZvMiniVecDraw::StartCoverage(float x, float y, unsigned char* coverage, int width, int height, int pitch) {
+    mOriginX = int(x);
+    mOriginY = int(y);
+    mPhaseX = int(4 * x) % 4;
+    mPhaseY = int(4 * y) % 4;
+    if (mMemoryTarget && mCoverageOnly && coverage == mPixels && width == mWidth && height == mHeight &&
+        pitch == mPitch)
+        return true;
+    Stop();
+    if (!coverage || width <= 0 || height <= 0 || pitch < width)
+        return true;
+    mMemoryTarget = true;
+    mCoverageOnly = true;
+    mPixels = coverage;
     mWidth = width;
     mHeight = height;
     mPitch = pitch;
@@ -129,9 +150,8 @@ void TZvMiniVecDraw::Stop() {
         if (TWindowManager* windows = TWindowManager::GetInstance())
             windows->InvalidateScreen();
     }
-    if (mMemoryTarget) {
-        mMemoryTarget = false;
-    }
+    mMemoryTarget = false;
+    mCoverageOnly = false;
     mPixels = nullptr;
     mWidth = mHeight = mPitch = 0;
     mTarget.reset();
@@ -208,6 +228,12 @@ void TZvMiniVecDraw::BlendSpan(int row, int x0, int x1, TColor32 colour) {
         x0 = 0;
     if (x1 > mWidth)
         x1 = mWidth;
+    if (x1 <= x0)
+        return;
+    if (mCoverageOnly) {
+        std::memset(mPixels + size_t(row) * size_t(mPitch) + size_t(x0), colour.Alpha(), size_t(x1 - x0));
+        return;
+    }
     unsigned char* p = mPixels + size_t(row) * size_t(mPitch) + size_t(x0) * 4;
     const unsigned a = colour.Alpha();
     const unsigned r = colour.Red(), g = colour.Green(), b = colour.Blue();
@@ -311,6 +337,10 @@ void TZvMiniVecDraw::Draw(unsigned char const* program, int x, int y, bool cache
         mRecording = true;
     }
 
+    if (IsPlainGlyph(program) && DrawPlain(program, gx, gy)) {
+        mRecording = false;
+        return;
+    }
     size_t needed = RowTableNeeded();
     if (mRows.size() < needed) {
         size_t cap = mRows.size();
@@ -320,6 +350,227 @@ void TZvMiniVecDraw::Draw(unsigned char const* program, int x, int y, bool cache
     }
     Decode(program, gx, gy);
     mRecording = false;
+}
+
+bool TZvMiniVecDraw::IsPlainGlyph(unsigned char const* program) const {
+    // Strokes, glyph layers and the program's own colours need the scan.
+    if (mOutline[0] != 0)
+        return false;
+    int fills[2] = {0, 0};
+    bool any = false;
+    for (unsigned char const* p = program;;) {
+        switch (*p) {
+        case 2:
+        case 3:
+            fills[*p - 2] = p[1];
+            p += 2;
+            break;
+        case 4:
+            p += 5;
+            break;
+        case 5:
+        case 6:
+            // Only slot 1, the text colour, keeps its colour across programs.
+            if ((fills[0] ? fills[0] : fills[1]) != 1)
+                return false;
+            any = true;
+            p += *p == 5 ? 5 : 9;
+            break;
+        case 8:
+            return any;
+        default: // layers, colours, anything not part of a program
+            return false;
+        }
+    }
+}
+
+bool TZvMiniVecDraw::DrawPlain(unsigned char const* program, int gx, int gy) {
+    ++mDecodeCount;
+    // Each point is transformed once, straight to pixels of the glyph's box.
+    // The scan's samples sit half a sub-row above their rows' middles; the
+    // shape moves down by as much, so both readings place a glyph alike.
+    const float k = 0.0078125f;
+    const float sx = mScaleX * 0.25f, sy = mScaleY * 0.25f;
+    const float c = mCos, s = mSin;
+    const bool rotated = mSin != 0;
+    const float slant = mItalic ? 1.0f / 3.0f : 0.0f;
+    const float dx = float(gx & 3) * 0.25f, dy = float(gy & 3) * 0.25f + 0.125f;
+    mPath.clear();
+    mContours.clear();
+    auto add = [&](float x, float y) {
+        x = (x - y * slant) * sx;
+        y *= sy;
+        if (rotated) {
+            const float rx = x * c - y * s;
+            y = y * c + x * s;
+            x = rx;
+        }
+        mPath.push_back(TPoint{x + dx, y + dy});
+    };
+    float penX = 0, penY = 0;
+    for (unsigned char const* p = program; *p != 8;) {
+        switch (*p) {
+        case 4:
+            penX = Coord16(p + 1) * k;
+            penY = Coord16(p + 3) * k;
+            mContours.push_back(uint32_t(mPath.size()));
+            add(penX, penY);
+            p += 5;
+            break;
+        case 5:
+            if (mContours.empty()) {
+                mContours.push_back(0);
+                add(penX, penY);
+            }
+            penX = Coord16(p + 1) * k;
+            penY = Coord16(p + 3) * k;
+            add(penX, penY);
+            p += 5;
+            break;
+        case 6: {
+            if (mContours.empty()) {
+                mContours.push_back(0);
+                add(penX, penY);
+            }
+            // Three segments, as the scan flattens a curve.
+            const float cx = Coord16(p + 1) * k, cy = Coord16(p + 3) * k;
+            const float x2 = Coord16(p + 5) * k, y2 = Coord16(p + 7) * k;
+            const float ax = penX - 2 * cx + x2, ay = penY - 2 * cy + y2;
+            const float bx = 2 * (cx - penX), by = 2 * (cy - penY);
+            for (int i = 1; i < 3; ++i) {
+                const float t = float(i) / 3.0f;
+                add(ax * t * t + bx * t + penX, ay * t * t + by * t + penY);
+            }
+            add(x2, y2);
+            penX = x2;
+            penY = y2;
+            p += 9;
+            break;
+        }
+        default: // fills; IsPlainGlyph let nothing else through
+            p += 2;
+            break;
+        }
+    }
+    if (mPath.empty())
+        return true;
+    float minX = mPath[0].x, maxX = minX, minY = mPath[0].y, maxY = minY;
+    for (const TPoint& q : mPath) {
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
+    }
+    const int left = FloorRow(minX), top = FloorRow(minY);
+    const int width = FloorRow(maxX) + 1 - left, height = FloorRow(maxY) + 1 - top;
+    // Cells for every pixel the box touches, one more to the right for the
+    // part of an edge's area that falls past its last pixel.
+    const int stride = width + 2;
+    if (long(stride) * long(height + 1) > kMaxAreaCells)
+        return false; // the scan draws huge glyphs without a cell per pixel
+    if (mArea.size() < size_t(stride) * size_t(height + 1))
+        mArea.assign(size_t(stride) * size_t(height + 1), 0.0f);
+    mAreaStride = stride;
+    mAreaWidth = float(width);
+    const float fl = float(left), ft = float(top);
+    for (size_t ci = 0; ci < mContours.size(); ++ci) {
+        const size_t from = mContours[ci];
+        const size_t to = ci + 1 < mContours.size() ? mContours[ci + 1] : mPath.size();
+        for (size_t i = from + 1; i < to; ++i)
+            AddAreaLine(mPath[i - 1].x - fl, mPath[i - 1].y - ft, mPath[i].x - fl, mPath[i].y - ft);
+    }
+
+    // Rows out: the running sum of a row's cells is the signed area left of
+    // each pixel; even-odd folds windings of two and more back.
+    const int originX = mOriginX + (gx >> 2), originY = mOriginY + (gy >> 2);
+    const int baseX = originX + left, baseY = originY + top;
+    for (int r = 0; r < height; ++r) {
+        float* cell = mArea.data() + size_t(r) * size_t(stride);
+        float sum = 0;
+        int runStart = 0, runLevel = 0;
+        for (int i = 0; i < stride; ++i) {
+            sum += cell[i];
+            cell[i] = 0;
+            float w = std::fabs(sum);
+            if (w > 1.0f) {
+                w -= 2.0f * float(int(w * 0.5f));
+                if (w > 1.0f)
+                    w = 2.0f - w;
+            }
+            const int level = i + 1 < stride ? int(w * 255.0f + 0.5f) : 0;
+            if (level != runLevel) {
+                if (runLevel)
+                    EmitCoverageRun(r + baseY, runStart + baseX, i + baseX, runLevel, originX, originY);
+                runStart = i;
+                runLevel = level;
+            }
+        }
+    }
+    std::fill(mArea.begin() + std::ptrdiff_t(size_t(height) * size_t(stride)),
+              mArea.begin() + std::ptrdiff_t(size_t(height + 1) * size_t(stride)), 0.0f);
+    if (mRecording)
+        Record(0, 0, 0, 255, 255);
+    return true;
+}
+
+void TZvMiniVecDraw::AddAreaLine(float x0, float y0, float x1, float y1) {
+    if (y0 == y1)
+        return;
+    float dir = 1;
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        dir = -1;
+    }
+    const float dxdy = (x1 - x0) / (y1 - y0);
+    const float limit = mAreaWidth;
+    for (int r = int(y0); float(r) < y1; ++r) {
+        const float ya = std::max(y0, float(r)), yb = std::min(y1, float(r + 1));
+        if (yb <= ya)
+            continue;
+        float xa = x0 + (ya - y0) * dxdy, xb = x0 + (yb - y0) * dxdy;
+        xa = std::min(std::max(xa, 0.0f), limit);
+        xb = std::min(std::max(xb, 0.0f), limit);
+        if (xa > xb)
+            std::swap(xa, xb);
+        const float h = (yb - ya) * dir;
+        float* cell = mArea.data() + size_t(r) * size_t(mAreaStride);
+        // A piece of height dh whose mean position in cell i is m leaves
+        // dh * (1 - m) in pixel i and dh in every pixel right of it.
+        const int ia = int(xa), ib = int(xb);
+        if (ia == ib || xb - xa < 1e-6f) {
+            const float m = 0.5f * (xa + xb) - float(ia);
+            cell[ia] += h * (1 - m);
+            cell[ia + 1] += h * m;
+            continue;
+        }
+        const float perX = h / (xb - xa);
+        const float fa = xa - float(ia);
+        const float first = perX * (1 - fa);
+        cell[ia] += first * 0.5f * (1 - fa);
+        cell[ia + 1] += first * 0.5f * (1 + fa);
+        const float half = perX * 0.5f;
+        for (int i = ia + 1; i < ib; ++i) {
+            cell[i] += half;
+            cell[i + 1] += half;
+        }
+        const float fb = xb - float(ib);
+        const float last = perX * fb;
+        cell[ib] += last * (1 - 0.5f * fb);
+        cell[ib + 1] += last * 0.5f * fb;
+    }
+}
+
+void TZvMiniVecDraw::EmitCoverageRun(int row, int x0, int x1, int coverage, int originX, int originY) {
+    const int buffer = mSlotBuffer[1];
+    const TColor32 full = mRunTable[buffer][15];
+    const TColor32 colour(full.Red(), full.Green(), full.Blue(), uint8_t((coverage * full.Alpha() + 127) / 255));
+    if (mPixels)
+        BlendSpan(row, x0, x1, colour);
+    else
+        EmitLine(float(x0) + mStartXOffset, float(x1) + mEndXOffset, float(row) + mYOffset, colour);
+    if (mRecording)
+        Record(x0 - originX, x1 - originX, row - originY, coverage, buffer | 4);
 }
 
 void TZvMiniVecDraw::Decode(unsigned char const* program, int gx, int gy) {
@@ -399,7 +650,7 @@ void TZvMiniVecDraw::Decode(unsigned char const* program, int gx, int gy) {
     Scan(gx, gy);
     HLineBatchFlush(gx & 3, gy);
     if (mRecording)
-        Record(0, 0, 0, 255, 0);
+        Record(0, 0, 0, 255, 255);
     mEdges.clear();
 }
 
@@ -665,10 +916,15 @@ void TZvMiniVecDraw::Replay(const TCacheNode* node, int gx, int gy) {
             continue;
         }
         const TRunRecord& r = mChunks[chunk][index++];
-        if (r.level == 255)
+        if (r.level == 255 && r.buffer == 255)
             break;
-        EmitLine(float(r.sx) + baseX + mStartXOffset, float(r.ex) + baseX + mEndXOffset, float(r.y) + baseY,
-                 mRunTable[r.buffer & 3][r.level & 31]);
+        TColor32 colour = mRunTable[r.buffer & 3][r.level & 31];
+        if (r.buffer & 4) { // a plain glyph's run: the level is its coverage
+            colour = mRunTable[r.buffer & 3][15];
+            colour = TColor32(colour.Red(), colour.Green(), colour.Blue(),
+                              uint8_t((r.level * colour.Alpha() + 127) / 255));
+        }
+        EmitLine(float(r.sx) + baseX + mStartXOffset, float(r.ex) + baseX + mEndXOffset, float(r.y) + baseY, colour);
     }
 }
 

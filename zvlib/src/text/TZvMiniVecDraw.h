@@ -9,9 +9,11 @@
 
 class TTexture;
 
-// Outlines become edges, scanned on a 4 x 4 grid of samples per pixel into
-// difference-coded coverage rows; each run of equal coverage goes out as one
-// horizontal line: through the renderer, into a locked texture, or into a
+// A plain glyph (one fill, one layer, no stroke) accumulates the signed area
+// its edges cover in each pixel cell and reads coverage out row by row; any
+// other outline becomes edges, scanned on a 4 x 4 grid of samples per pixel
+// into difference-coded coverage rows. Each run of equal coverage goes out as
+// one horizontal line: through the renderer, into a locked texture, or into a
 // caller's memory pixels. A rasterised glyph is kept as compact runs keyed by
 // program address and transform, and replayed when drawn again.
 class TZvMiniVecDraw {
@@ -28,6 +30,9 @@ public:
     // As Start, drawing into memory pixels (B, G, R, A per pixel) the caller
     // owns; nothing is locked and no window is invalidated.
     bool StartPixels(float x, float y, unsigned char* pixels, int width, int height, int pitch);
+    // As StartPixels, writing each pixel's coverage (the alpha the glyph's
+    // colour would get) into 8-bit memory instead of blending colour.
+    bool StartCoverage(float x, float y, unsigned char* coverage, int width, int height, int pitch);
     // Rasterises (or replays) a program at quarter-pixel offset (x, y) from the
     // origin. Uncached programs (temporary boxes) are rasterised every time
     // and never enter the cache.
@@ -97,6 +102,9 @@ private:
         uint32_t chunk, index;
         TCacheNode* next;
     };
+    struct TPoint {
+        float x, y;
+    };
     struct TLine {
         float x0, x1, y;
         TColor32 colour;
@@ -105,6 +113,10 @@ private:
     bool TransformAccepted() const;
     size_t RowTableNeeded() const;
     void Decode(unsigned char const* program, int gx, int gy);
+    bool IsPlainGlyph(unsigned char const* program) const;
+    bool DrawPlain(unsigned char const* program, int gx, int gy);
+    void AddAreaLine(float x0, float y0, float x1, float y1);
+    void EmitCoverageRun(int row, int x0, int x1, int coverage, int originX, int originY);
     void ResetDecodeState(int gx, int gy);
     void Scan(int gx, int gy);
     inline void Commit(int s, int e);
@@ -171,6 +183,15 @@ private:
     int mFillBase = 0;
     int mFills[2] = {0, 0};
 
+    // Plain glyphs: flattened points (contours start at the given indices)
+    // and the signed-area cells of the glyph's pixel box.
+    static constexpr int kMaxAreaCells = 1 << 18;
+    std::vector<TPoint> mPath;
+    std::vector<uint32_t> mContours;
+    std::vector<float> mArea;
+    int mAreaStride = 0;
+    float mAreaWidth = 0;
+
     // Line offsets found by calibration.
     float mStartXOffset = 0.25f, mEndXOffset = 0.25f, mYOffset = 0.25f;
     bool mCalibrated = false;
@@ -178,6 +199,7 @@ private:
     // Target.
     boost::shared_ptr<TTexture> mTarget;
     bool mMemoryTarget = false;
+    bool mCoverageOnly = false;
     bool mLocked = false;
     unsigned char* mPixels = nullptr;
     int mWidth = 0, mHeight = 0, mPitch = 0;
