@@ -66,26 +66,18 @@ TEST(XvfbExtraDemo, SliderDragsAndClicksAndTheButtonSwitchesLayers) {
         ASSERT_TRUE(zvtest::WriteFile(dir / (std::string("assets/demo/") + p.name + ".png"), Solid(p.w, p.h, p.colour)));
     ASSERT_TRUE(zvtest::WriteFile(dir / "assets/scripts/extrademo.lua", zvtest::ReadFile(EXTRA_DEMO_SCREEN)));
 
-    const char* asan = getenv("ASAN_OPTIONS");
-    // The slow unwinder can deadlock while the software GL driver's threads
-    // allocate, so the fast one stays on.
-    std::string asanOptions = asan ? asan : "detect_leaks=1";
-    std::string command = "cd " + dir.Path() + " && env -u STAGECRAFT_HEADLESS LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy";
+    zvtest::DisplayChild child;
+    child.program = EXTRA_DEMO;
+    child.home = dir.Path();
+    child.workDir = dir.Path();
+    child.suppressions = EXTRA_LSAN_SUPPRESSIONS;
     for (int n = 1; n <= 3; ++n)
-        command += " EXTRA_DEMO_PNG_" + std::to_string(n) + "=" + dir / ("frame" + std::to_string(n) + ".png");
-    command += " XDG_DATA_HOME=" + dir / "data" + " XDG_CONFIG_HOME=" + dir / "config" +
-               " XDG_DATA_DIRS=" + dir / "system" + " ASAN_OPTIONS=" + asanOptions +
-               " LSAN_OPTIONS=suppressions=" EXTRA_LSAN_SUPPRESSIONS " " EXTRA_DEMO " 2>&1";
-    FILE* out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), out)) > 0)
-        text.append(buffer, n);
-    int status = pclose(out);
-    ASSERT_TRUE(WIFEXITED(status)) << text;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+        child.variables += " EXTRA_DEMO_PNG_" + std::to_string(n) + "=" + dir / ("frame" + std::to_string(n) + ".png");
+    zvtest::ChildRun run = zvtest::RunChild(child.Command());
+    ASSERT_TRUE(run.started);
+    const std::string& text = run.output;
+    ASSERT_TRUE(WIFEXITED(run.status)) << text;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << text;
     EXPECT_NE(text.find("quit\n"), std::string::npos) << text;
 
     // Two moves of the drag (to 200 and 300 of the 400-pixel rail), the

@@ -1,6 +1,7 @@
-// Temporary folders and file helpers for the tests.
+// Temporary folders, file helpers and child programs for the tests.
 #include "TestSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,36 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ChildRun RunChild(const std::string& command) {
+    ChildRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    run.started = true;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, n);
+    run.status = pclose(pipe);
+    return run;
+}
+
+std::string DisplayChild::Command() const {
+    // The caller's ASAN_OPTIONS go on as they are: the fast unwinder must stay
+    // on, as the slow one deadlocks inside the software GL driver.
+    const char* asan = getenv("ASAN_OPTIONS");
+    std::string command = workDir.empty() ? std::string() : "cd " + workDir + " && ";
+    command += "env -u STAGECRAFT_HEADLESS LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy";
+    if (!variables.empty())
+        command += " " + variables;
+    command += " XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home + "/config XDG_DATA_DIRS=" + home +
+               "/system ASAN_OPTIONS=" + std::string(asan ? asan : "detect_leaks=1") +
+               " LSAN_OPTIONS=suppressions=" + suppressions + " " + program;
+    if (!arguments.empty())
+        command += " " + arguments;
+    return command + " 2>&1";
 }
 
 } // namespace zvtest

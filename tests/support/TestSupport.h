@@ -1,4 +1,4 @@
-// Helpers shared by the tests: temporary folders and small file writers.
+// Helpers shared by the tests: temporary folders, small file writers and child programs run on the display.
 #pragma once
 #include <string>
 
@@ -23,5 +23,29 @@ private:
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// A child program's exit status (as from waitpid) and everything it wrote.
+struct ChildRun {
+    bool started = false;  // false when the shell could not be started
+    int status = -1;
+    std::string output;
+};
+
+// Runs a shell command and collects its standard output.
+ChildRun RunChild(const std::string& command);
+
+// A command line for a program run on the real display: software GL, dummy
+// audio, private XDG folders under `home`, the caller's ASAN_OPTIONS (leak
+// check on by default) and the given leak suppressions; its errors are
+// collected with its output.
+struct DisplayChild {
+    std::string program;       // path of the program
+    std::string arguments;     // appended as they are, after the program
+    std::string home;          // XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_DATA_DIRS are data/, config/ and system/ in it
+    std::string suppressions;  // LSAN_OPTIONS=suppressions=...
+    std::string workDir;       // the child starts there when not empty
+    std::string variables;     // more "NAME=value" settings, space separated
+    std::string Command() const;
+};
 
 } // namespace zvtest

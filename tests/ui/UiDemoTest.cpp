@@ -98,27 +98,18 @@ TEST(UiDemo, ScreensSwapDialogClosesAndTheScriptSeesEveryMessage) {
     std::string out = keep ? std::string(keep) : tmp / "out";
     zvtest::WriteFile(out + "/.keep", "");
 
-    // The slow unwinder deadlocks on its own lock when the software GL
-    // driver's code generator allocates while registering unwind tables, so
-    // the fast one stays on (the demo keeps the driver loaded for the leak
-    // check instead).
-    const char* asan = getenv("ASAN_OPTIONS");
-    std::string asanOptions = asan ? asan : "detect_leaks=1";
-    std::string command = "cd " + tmp / "work" + " && env -u STAGECRAFT_HEADLESS LIBGL_ALWAYS_SOFTWARE=1"
-                          " SDL_AUDIODRIVER=dummy UI_DEMO_OUT=" + out + " XDG_DATA_HOME=" + tmp / "data" +
-                          " XDG_CONFIG_HOME=" + tmp / "config" + " XDG_DATA_DIRS=" + tmp / "system" +
-                          " ASAN_OPTIONS=" + asanOptions +
-                          " LSAN_OPTIONS=suppressions=" UI_LSAN_SUPPRESSIONS " " UI_DEMO " --schedule 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        text.append(buffer, n);
-    int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status)) << text;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    zvtest::DisplayChild child;
+    child.program = UI_DEMO;
+    child.arguments = "--schedule";
+    child.home = tmp.Path();
+    child.workDir = tmp / "work";
+    child.suppressions = UI_LSAN_SUPPRESSIONS;
+    child.variables = "UI_DEMO_OUT=" + out;
+    zvtest::ChildRun run = zvtest::RunChild(child.Command());
+    ASSERT_TRUE(run.started);
+    const std::string& text = run.output;
+    ASSERT_TRUE(WIFEXITED(run.status)) << text;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << text;
     EXPECT_NE(text.find("quit\n"), std::string::npos) << text;
     // The undefined-behaviour checker reports without changing the exit status.
     EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;

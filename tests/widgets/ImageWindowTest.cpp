@@ -101,24 +101,16 @@ protected:
         sOut = keep ? std::string(keep) : *sTmp / "out";
         zvtest::WriteFile(sOut + "/.keep", "");
 
-        // The fast unwinder stays on: the slow one makes every allocation of
-        // the software GL driver crawl.
-        const char* asan = getenv("ASAN_OPTIONS");
-        std::string command = "cd " + *sTmp / "work" + " && env -u STAGECRAFT_HEADLESS LIBGL_ALWAYS_SOFTWARE=1"
-                              " SDL_AUDIODRIVER=dummy IMAGE_DEMO_OUT=" + sOut + " XDG_DATA_HOME=" + *sTmp / "data" +
-                              " XDG_CONFIG_HOME=" + *sTmp / "config" + " XDG_DATA_DIRS=" + *sTmp / "system" +
-                              " ASAN_OPTIONS=" + std::string(asan ? asan : "detect_leaks=1") +
-                              " LSAN_OPTIONS=suppressions=" IMAGE_WINDOW_LSAN_SUPPRESSIONS " " IMAGE_WINDOW_DEMO
-                              " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            sText.append(buffer, n);
-        sStatus = pclose(pipe);
-        sRan = true;
+        zvtest::DisplayChild child;
+        child.program = IMAGE_WINDOW_DEMO;
+        child.home = sTmp->Path();
+        child.workDir = *sTmp / "work";
+        child.suppressions = IMAGE_WINDOW_LSAN_SUPPRESSIONS;
+        child.variables = "IMAGE_DEMO_OUT=" + sOut;
+        zvtest::ChildRun run = zvtest::RunChild(child.Command());
+        sText = run.output;
+        sStatus = run.status;
+        sRan = run.started;
     }
     static void TearDownTestSuite() {
         delete sTmp;

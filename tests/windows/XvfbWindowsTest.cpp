@@ -23,25 +23,16 @@ TEST(XvfbWindows, TestScreenDrawsItsWindowsOnceAndOnlyWhenChanged) {
         GTEST_SKIP() << "no display (run under xvfb-run)";
     zvtest::TempDir tmp;
     std::string png = tmp / "frame.png";
-    const char* asan = getenv("ASAN_OPTIONS");
-    // The slow unwinder can deadlock in the unwinder's own lock while the
-    // software GL driver's threads allocate, so the fast one stays on.
-    std::string asanOptions = asan ? asan : "detect_leaks=1";
-    std::string command = "env -u STAGECRAFT_HEADLESS LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy"
-                          " WINDOWS_DEMO_PNG=" + png + " XDG_DATA_HOME=" + tmp / "data" +
-                          " XDG_CONFIG_HOME=" + tmp / "config" + " XDG_DATA_DIRS=" + tmp / "system" +
-                          " ASAN_OPTIONS=" + asanOptions +
-                          " LSAN_OPTIONS=suppressions=" WINDOWS_LSAN_SUPPRESSIONS " " WINDOWS_DEMO " 2>&1";
-    FILE* out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), out)) > 0)
-        text.append(buffer, n);
-    int status = pclose(out);
-    ASSERT_TRUE(WIFEXITED(status)) << text;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    zvtest::DisplayChild child;
+    child.program = WINDOWS_DEMO;
+    child.home = tmp.Path();
+    child.suppressions = WINDOWS_LSAN_SUPPRESSIONS;
+    child.variables = "WINDOWS_DEMO_PNG=" + png;
+    zvtest::ChildRun run = zvtest::RunChild(child.Command());
+    ASSERT_TRUE(run.started);
+    const std::string& text = run.output;
+    ASSERT_TRUE(WIFEXITED(run.status)) << text;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << text;
     EXPECT_NE(text.find("quit\n"), std::string::npos) << text;
     ASSERT_EQ(Count(text, "saved: "), 1) << text;
 
