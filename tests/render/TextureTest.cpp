@@ -234,7 +234,7 @@ protected:
         mSprite = MakeTexture(4, 4, true, Quadrants);
         ASSERT_TRUE(mSprite);
     }
-    // Draws the spec in a cleared frame and returns the frame.
+    // Draws the draw spec in a cleared frame and returns the frame.
     std::vector<TColor32> Draw(const TDrawSpec& spec)
     {
         BeginFrame();

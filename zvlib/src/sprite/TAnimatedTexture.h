@@ -35,8 +35,8 @@ public:
 
     using TTexture::DrawSprite;
     // Draws the current frame: anchored at its registration point (mirrored
-    // with the flip flags) unless the spec has its own anchor, its transform
-    // applied to the frame before the spec's, cut to the frame rectangle.
+    // with the flip flags) unless the draw spec has its own anchor, its transform
+    // applied to the frame before the draw spec's, cut to the frame rectangle.
     void DrawSprite(const TDrawSpec& spec) override;
     // The current frame's size; 0 without one.
     unsigned int GetWidth() override;

@@ -77,7 +77,7 @@ public:
 
 protected:
     explicit TSprite(int layer);
-    // The spec of this sprite under parent: matrices, alpha, mirror flags and
+    // The draw spec of this sprite under parent: matrices, alpha, mirror flags and
     // blend mode combined; anchor, colour and source rectangle its own.
     TDrawSpec Compose(const TDrawSpec& parent) const;
     // The rectangle of the composed spec's texture quad (GetRect without the
