@@ -8,7 +8,7 @@ dir="$top/build-fuzz"
 secs="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_xml fuzz_pack fuzz_strings)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_xml fuzz_pack fuzz_strings ImageFuzz)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$dir" -DZV_FUZZ=ON -DZV_TESTS=ON -DZV_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}" zvpack zxml
@@ -26,7 +26,7 @@ printf 'x' >"$seeds/pack/B.png"
 "$dir/zxml" "$seeds/doc.xml" "$seeds/doc.zxml"
 "$dir/zxml" "$seeds/strings.xml" "$seeds/strings.zxml"
 "$dir/zvpack" "$seeds/pack" "$seeds/seed.zvp"
-mkdir -p "$dir/corpus/fuzz_xml" "$dir/corpus/fuzz_strings" "$dir/corpus/fuzz_pack"
+mkdir -p "$dir/corpus/fuzz_xml" "$dir/corpus/fuzz_strings" "$dir/corpus/fuzz_pack" "$dir/corpus/ImageFuzz"
 cp "$seeds/doc.xml" "$seeds/doc.zxml" "$dir/corpus/fuzz_xml/"
 cp "$seeds/strings.xml" "$seeds/strings.zxml" "$dir/corpus/fuzz_strings/"
 cp "$seeds/seed.zvp" "$dir/corpus/fuzz_pack/"
