@@ -97,6 +97,31 @@ void BM_SpanRasteriserGlyphs(benchmark::State& state) {
     state.counters["glyphs/s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
 }
 
+// As above into 8-bit coverage, what FreeType below writes: the like-for-like
+// figure. The one above also blends the colour into B, G, R, A pixels.
+void BM_SpanRasteriserCoverageGlyphs(benchmark::State& state) {
+    const int size = int(state.range(0));
+    std::unique_ptr<TMvecFont> font = BuiltinFont();
+    TZvMiniVecDraw vd;
+    vd.mScaleX = vd.mScaleY = ScaleFor(*font, size);
+    vd.SetColor(1, TColor(1, 1, 1, 1), 1.0f);
+    const int w = size * 2, h = size * 2;
+    std::vector<unsigned char> coverage(size_t(w) * size_t(h));
+    std::vector<const unsigned char*> programs;
+    for (const char* c = kSample; *c; ++c)
+        if (*c != ' ')
+            programs.push_back(font->GetGlyphData(font->GetGlyphIndex((unsigned char)*c)));
+    int64_t glyphs = 0;
+    for (auto _ : state) {
+        vd.StartCoverage(2, float(size) * 1.3f, coverage.data(), w, h, w);
+        for (const unsigned char* p : programs)
+            vd.Draw(p, 0, 0, false);
+        vd.Stop();
+        glyphs += int64_t(programs.size());
+    }
+    state.counters["glyphs/s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+}
+
 void BM_FreeTypeOutlineRenderGlyphs(benchmark::State& state) {
     const int size = int(state.range(0));
     std::unique_ptr<TMvecFont> font = BuiltinFont();
@@ -140,4 +165,5 @@ void BM_FreeTypeOutlineRenderGlyphs(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SpanRasteriserGlyphs)->Arg(12)->Arg(16)->Arg(24)->Arg(48);
+BENCHMARK(BM_SpanRasteriserCoverageGlyphs)->Arg(12)->Arg(16)->Arg(24)->Arg(48);
 BENCHMARK(BM_FreeTypeOutlineRenderGlyphs)->Arg(12)->Arg(16)->Arg(24)->Arg(48);

@@ -484,25 +484,75 @@ bool TZvMiniVecDraw::DrawPlain(unsigned char const* program, int gx, int gy) {
     // each pixel; even-odd folds windings of two and more back.
     const int originX = mOriginX + (gx >> 2), originY = mOriginY + (gy >> 2);
     const int baseX = originX + left, baseY = originY + top;
-    for (int r = 0; r < height; ++r) {
-        float* cell = mArea.data() + size_t(r) * size_t(stride);
-        float sum = 0;
-        int runStart = 0, runLevel = 0;
-        for (int i = 0; i < stride; ++i) {
-            sum += cell[i];
-            cell[i] = 0;
-            float w = std::fabs(sum);
-            if (w > 1.0f) {
-                w -= 2.0f * float(int(w * 0.5f));
-                if (w > 1.0f)
-                    w = 2.0f - w;
+    auto level = [](float sum) {
+        float w = std::fabs(sum);
+        if (w > 1.0f) {
+            w -= 2.0f * float(int(w * 0.5f));
+            if (w > 1.0f)
+                w = 2.0f - w;
+        }
+        return int(w * 255.0f + 0.5f);
+    };
+    if (mPixels && !mRecording) {
+        // Memory pixels take each pixel as it is read, as its one-pixel run
+        // would put it there.
+        const TColor32 full = mRunTable[mSlotBuffer[1]][15];
+        const unsigned fa = full.Alpha(), fr = full.Red(), fg = full.Green(), fb = full.Blue();
+        const int from = std::max(0, -baseX), to = std::min(width, mWidth - baseX);
+        for (int r = 0; r < height; ++r) {
+            float* cell = mArea.data() + size_t(r) * size_t(stride);
+            const int y = r + baseY;
+            if (y < 0 || y >= mHeight || from >= to) {
+                std::fill(cell, cell + stride, 0.0f);
+                continue;
             }
-            const int level = i + 1 < stride ? int(w * 255.0f + 0.5f) : 0;
-            if (level != runLevel) {
-                if (runLevel)
-                    EmitCoverageRun(r + baseY, runStart + baseX, i + baseX, runLevel, originX, originY);
-                runStart = i;
-                runLevel = level;
+            float sum = 0;
+            for (int i = 0; i < from; ++i) {
+                sum += cell[i];
+                cell[i] = 0;
+            }
+            unsigned char* line = mPixels + size_t(y) * size_t(mPitch);
+            for (int i = from; i < to; ++i) {
+                sum += cell[i];
+                cell[i] = 0;
+                const unsigned l = unsigned(level(sum));
+                if (!l)
+                    continue;
+                const unsigned a = (l * fa + 127) / 255;
+                const size_t x = size_t(baseX + i);
+                if (mCoverageOnly) {
+                    line[x] = uint8_t(a);
+                } else if (mReplacePixels) {
+                    unsigned char* p = line + x * 4;
+                    p[0] = uint8_t(fb);
+                    p[1] = uint8_t(fg);
+                    p[2] = uint8_t(fr);
+                    p[3] = uint8_t(a);
+                } else if (a) {
+                    unsigned char* p = line + x * 4;
+                    const unsigned keep = 255 - a;
+                    p[0] = uint8_t((p[0] * keep + fb * a) / 255);
+                    p[1] = uint8_t((p[1] * keep + fg * a) / 255);
+                    p[2] = uint8_t((p[2] * keep + fr * a) / 255);
+                }
+            }
+            std::fill(cell + to, cell + stride, 0.0f);
+        }
+    } else {
+        for (int r = 0; r < height; ++r) {
+            float* cell = mArea.data() + size_t(r) * size_t(stride);
+            float sum = 0;
+            int runStart = 0, runLevel = 0;
+            for (int i = 0; i < stride; ++i) {
+                sum += cell[i];
+                cell[i] = 0;
+                const int l = i < width ? level(sum) : 0;
+                if (l != runLevel) {
+                    if (runLevel)
+                        EmitCoverageRun(r + baseY, runStart + baseX, i + baseX, runLevel, originX, originY);
+                    runStart = i;
+                    runLevel = l;
+                }
             }
         }
     }
@@ -523,6 +573,8 @@ void TZvMiniVecDraw::AddAreaLine(float x0, float y0, float x1, float y1) {
         dir = -1;
     }
     const float dxdy = (x1 - x0) / (y1 - y0);
+    // Height per unit of x crossed, the same in every row.
+    const float perX = dxdy != 0 ? dir / std::fabs(dxdy) : 0.0f;
     const float limit = mAreaWidth;
     for (int r = int(y0); float(r) < y1; ++r) {
         const float ya = std::max(y0, float(r)), yb = std::min(y1, float(r + 1));
@@ -544,7 +596,6 @@ void TZvMiniVecDraw::AddAreaLine(float x0, float y0, float x1, float y1) {
             cell[ia + 1] += h * m;
             continue;
         }
-        const float perX = h / (xb - xa);
         const float fa = xa - float(ia);
         const float first = perX * (1 - fa);
         cell[ia] += first * 0.5f * (1 - fa);
