@@ -11,8 +11,6 @@
 #include "render/TTransformedLitVert.h"
 #include "render/ZvSaveFrame.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -34,16 +32,6 @@ boost::shared_ptr<TTexture> SolidTexture(unsigned w, unsigned h, TColor32 color)
             pixels[size_t(y) * pitch + x] = color;
     texture->Unlock();
     return texture;
-}
-
-// Keeps the GL driver's modules loaded to the end of the process: the driver
-// unloads them with the context, and what they still hold would otherwise
-// read as leaks of no known module under the leak checker.
-int sPinDriverModule(struct dl_phdr_info* info, size_t, void*) {
-    const char* name = info->dlpi_name;
-    if (name && (strstr(name, "_dri.so") || strstr(name, "libGLX_mesa") || strstr(name, "libgallium")))
-        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
 }
 
 // A particle record of the standard members.
@@ -131,7 +119,6 @@ protected:
         if (sHost->IsHostReady()) {
             sHost->SetDisplay(800, 600, false);
             sHasGL = TGLDisplayHandler::GetInstance()->HasContext();
-            dl_iterate_phdr(sPinDriverModule, nullptr);
         }
     }
     static void TearDownTestSuite()

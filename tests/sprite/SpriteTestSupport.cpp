@@ -9,8 +9,6 @@
 #include "render/TRenderer.h"
 #include "tasks/TTaskList.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,16 +22,6 @@ uint32_t sNow = 1000;
 
 uint32_t sFakeTimer() {
     return sNow;
-}
-
-// Keeps the GL driver's modules loaded to the end of the process: the driver
-// unloads them with the context, and what they still hold would otherwise
-// read as leaks of no known module under the leak checker.
-int sPinDriverModule(struct dl_phdr_info* info, size_t, void*) {
-    const char* name = info->dlpi_name;
-    if (name && (strstr(name, "_dri.so") || strstr(name, "libGLX_mesa") || strstr(name, "libgallium")))
-        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
 }
 
 }  // namespace
@@ -92,8 +80,6 @@ bool World::Start(bool gl) {
         mPlatform->SetDisplay(800, 600, false);
         TGLDisplayHandler* display = TGLDisplayHandler::GetInstance();
         mHasGL = display && display->HasContext();
-        if (mHasGL)
-            dl_iterate_phdr(sPinDriverModule, nullptr);
     }
     return true;
 }

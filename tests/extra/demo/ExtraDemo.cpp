@@ -20,8 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <link.h>
 #include <string>
 
 class DemoPanel;
@@ -40,16 +38,6 @@ public:
 ZV_IMPLEMENT_WINDOW(DemoPanel, TWindow)
 
 namespace {
-
-// Keeps the GL driver's modules loaded to the end of the process: the driver
-// unloads them with the context, and what they still hold would otherwise
-// read as leaks of no known module under the leak checker.
-int PinDriverModule(struct dl_phdr_info* info, size_t, void*) {
-    const char* name = info->dlpi_name;
-    if (name && (strstr(name, "_dri.so") || strstr(name, "libGLX_mesa") || strstr(name, "libgallium")))
-        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
 
 bool Pump(TPlatform* platform, TWindowManager* wm, uint32_t ms) {
     uint32_t end = platform->Timer() + ms;
@@ -87,7 +75,6 @@ void Save(int n) {
 
 void DemoStart(TPlatform* platform, const char*) {
     platform->SetDisplay(800, 600, false);
-    dl_iterate_phdr(PinDriverModule, nullptr);
     TWindowManager* wm = platform->GetWindowManager();
     // The game registers sliders under this name; the demo does it itself.
     wm->AddWindowType(str("Slider"), TSlider::ClassId());

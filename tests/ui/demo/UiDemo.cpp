@@ -20,8 +20,6 @@
 #include "windows/TWindowManager.h"
 #include "windows/TWindowScript.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,16 +32,6 @@
 #include <vector>
 
 namespace {
-
-// Keeps the GL driver's modules loaded to the end of the process: the driver
-// unloads them with the context, and what they still hold would otherwise
-// read as leaks of no known module under the leak checker.
-int PinDriverModule(struct dl_phdr_info* info, size_t, void*) {
-    const char* name = info->dlpi_name;
-    if (name && (strstr(name, "_dri.so") || strstr(name, "libGLX_mesa") || strstr(name, "libgallium")))
-        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
 
 struct TAction {
     uint32_t frames;  // frames drawn after the previous action
@@ -149,7 +137,6 @@ void DemoMark(str mark) {
 
 void Start(TPlatform* platform, const char*) {
     platform->SetDisplay(800, 600, false);
-    dl_iterate_phdr(PinDriverModule, nullptr);
     sManager = platform->GetWindowManager();
     TWindowScript* script = sManager->GetScript();
     TLuaBindings bindings;

@@ -13,8 +13,6 @@
 #include "windows/TWindowManager.h"
 #include "windows/TWindowScript.h"
 
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,16 +23,6 @@ namespace {
 
 const char* const kNames[] = {"scaled", "rotated", "turnedscaled", "flipped", "centred", "aligned", "far",
                               "right", "sized", "missing", "half", "alphastyle", "negative"};
-
-// Keeps the GL driver's modules loaded to the end of the process: the driver
-// unloads them with the context, and what they still hold would otherwise
-// read as leaks of no known module under the leak checker.
-int PinDriverModule(struct dl_phdr_info* info, size_t, void*) {
-    const char* name = info->dlpi_name;
-    if (name && (strstr(name, "_dri.so") || strstr(name, "libGLX_mesa") || strstr(name, "libgallium")))
-        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
 
 TWindowManager* sManager = nullptr;
 
@@ -83,7 +71,6 @@ void Save(TPlatform* platform, const char* name) {
 
 void Start(TPlatform* platform, const char*) {
     platform->SetDisplay(800, 600, false);
-    dl_iterate_phdr(PinDriverModule, nullptr);
     sManager = platform->GetWindowManager();
     if (!sManager->GetScript()->RunScript(str("images.lua"))) {
         printf("images.lua failed\n");

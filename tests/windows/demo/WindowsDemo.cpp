@@ -19,20 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <link.h>
 
 namespace {
-
-// Keeps the GL driver's modules loaded to the end of the process: the driver
-// unloads them with the context, and what they still hold would otherwise
-// read as leaks of no known module under the leak checker.
-int PinDriverModule(struct dl_phdr_info* info, size_t, void*) {
-    const char* name = info->dlpi_name;
-    if (name && (strstr(name, "_dri.so") || strstr(name, "libGLX_mesa") || strstr(name, "libgallium")))
-        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
 
 class ColourWindow : public TWindow {
 public:
@@ -63,7 +51,6 @@ bool Pump(TPlatform* platform, TWindowManager* wm, uint32_t ms, bool changeEvery
 
 void DemoStart(TPlatform* platform, const char*) {
     platform->SetDisplay(800, 600, false);
-    dl_iterate_phdr(PinDriverModule, nullptr);
     TWindowManager* wm = platform->GetWindowManager();
     TModalWindow* modal = new TModalWindow;
     wm->PushModal(modal);
