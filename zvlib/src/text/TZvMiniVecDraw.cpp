@@ -279,7 +279,7 @@ bool TZvMiniVecDraw::TransformAccepted() const {
 }
 
 size_t TZvMiniVecDraw::RowTableNeeded() const {
-    // The spec'd size follows the y scale only; a rotated, italic or outlined
+    // The requested size follows the y scale only; a rotated, italic or outlined
     // glyph reaches further. Program coordinates are 16-bit in 1/128 units, so
     // |x| and |y| stay within 256 font units (|x| within 256 + 256/3 when
     // slanted); strokes reach 4 x width beyond (1.5 x that at their caps).
