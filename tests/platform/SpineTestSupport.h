@@ -20,7 +20,7 @@ public:
 private:
     zvtest::TempDir mDir;
     std::string mOldCwd;
-    std::vector<std::pair<std::string, std::string>> mOldEnv;  // name, value ("\1" when unset)
+    zvtest::SavedEnvironment mOldEnv;
 };
 
 // The steps of start-up and shut-down recorded while the recorder is on.

@@ -90,25 +90,13 @@ std::string EncodeOgg(const std::vector<int16_t>& frames, int channels, int rate
     return out;
 }
 
-namespace {
-
-const char* const kVariables[] = {"STAGECRAFT_HEADLESS", "XDG_DATA_HOME",   "XDG_DATA_DIRS",
-                                  "XDG_CONFIG_HOME",     "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"};
-
-}  // namespace
-
-SoundWorld::SoundWorld() {
+SoundWorld::SoundWorld()
+    : mOldEnv{"STAGECRAFT_HEADLESS", "XDG_DATA_HOME",   "XDG_DATA_DIRS",
+              "XDG_CONFIG_HOME",     "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"} {
     char cwd[4096];
     if (getcwd(cwd, sizeof(cwd)))
         mOldCwd = cwd;
-    for (const char* name : kVariables) {
-        const char* old = getenv(name);
-        mOldEnv.emplace_back(name, old ? old : "\1");
-    }
-    setenv("STAGECRAFT_HEADLESS", "1", 1);
-    setenv("XDG_DATA_HOME", (mDir / "data").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (mDir / "system").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (mDir / "config").c_str(), 1);
+    zvtest::SetHeadlessEnvironment(mDir);
     unsetenv("SDL_AUDIODRIVER");
     zvtest::WriteFile(mDir / "assets/settings.xml", "<settings></settings>\n");
 }
@@ -117,12 +105,6 @@ SoundWorld::~SoundWorld() {
     Stop();
     if (!mOldCwd.empty() && chdir(mOldCwd.c_str()) != 0)
         abort();
-    for (const auto& v : mOldEnv) {
-        if (v.second == "\1")
-            unsetenv(v.first.c_str());
-        else
-            setenv(v.first.c_str(), v.second.c_str(), 1);
-    }
 }
 
 void SoundWorld::AddAsset(const std::string& name, const std::string& bytes) {

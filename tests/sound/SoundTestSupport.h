@@ -44,7 +44,7 @@ public:
 private:
     zvtest::TempDir mDir;
     std::string mOldCwd;
-    std::vector<std::pair<std::string, std::string>> mOldEnv;
+    zvtest::SavedEnvironment mOldEnv;
     TPlatform* mPlatform = nullptr;
 };
 

@@ -39,6 +39,29 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+SavedEnvironment::SavedEnvironment(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const char* old = getenv(name);
+        mSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+}
+
+SavedEnvironment::~SavedEnvironment() {
+    for (const auto& v : mSaved) {
+        if (v.second)
+            setenv(v.first.c_str(), v.second->c_str(), 1);
+        else
+            unsetenv(v.first.c_str());
+    }
+}
+
+void SetHeadlessEnvironment(const TempDir& dir) {
+    setenv("STAGECRAFT_HEADLESS", "1", 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (dir / "system").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+}
+
 ChildRun RunChild(const std::string& command) {
     ChildRun run;
     FILE* pipe = popen(command.c_str(), "r");

@@ -1,6 +1,10 @@
 // Helpers shared by the tests: temporary folders, small file writers and child programs run on the display.
 #pragma once
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zvtest {
 
@@ -23,6 +27,22 @@ private:
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// Keeps the values of the named environment variables and puts them back
+// (unset again when they were unset) when it goes.
+class SavedEnvironment {
+public:
+    explicit SavedEnvironment(std::initializer_list<const char*> names);
+    ~SavedEnvironment();
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
+};
+
+// Selects the headless host and XDG folders data/, config/ and system/ in dir.
+void SetHeadlessEnvironment(const TempDir& dir);
 
 // A child program's exit status (as from waitpid) and everything it wrote.
 struct ChildRun {
