@@ -78,15 +78,20 @@ bool TWindowStyle::_GetTag(const char* key, bool useDefault) const {
     return false;
 }
 
-double TWindowStyle::GetNumber(str key, double defaultValue) const {
+template <class T, class Read>
+T TWindowStyle::Lookup(const str& key, T missing, Read read) const {
     lua_State* L = mTable ? mTable->GetState() : nullptr;
     if (!L)
-        return defaultValue;
+        return missing;
     StackGuard guard(L);
     mTable->Push(L);
     if (!_GetTag(key.c_str(), true))
-        return defaultValue;
-    return lua_tonumber(L, -1);
+        return missing;
+    return read(L);
+}
+
+double TWindowStyle::GetNumber(str key, double defaultValue) const {
+    return Lookup(key, defaultValue, [](lua_State* L) { return double(lua_tonumber(L, -1)); });
 }
 
 int TWindowStyle::GetInt(str key, int defaultValue) const {
@@ -101,77 +106,50 @@ int TWindowStyle::GetInt(str key, int defaultValue) const {
 }
 
 str TWindowStyle::GetString(str key, str defaultValue) const {
-    lua_State* L = mTable ? mTable->GetState() : nullptr;
-    if (!L)
-        return defaultValue;
-    StackGuard guard(L);
-    mTable->Push(L);
-    if (!_GetTag(key.c_str(), true))
-        return defaultValue;
-    if (!lua_isstring(L, -1))
-        return str();
-    size_t length = 0;
-    const char* text = lua_tolstring(L, -1, &length);
-    return str(text, length);
+    return Lookup(key, defaultValue, [](lua_State* L) {
+        if (!lua_isstring(L, -1))
+            return str();
+        size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        return str(text, length);
+    });
 }
 
 TColor TWindowStyle::GetColor(str key, TColor defaultValue) const {
-    lua_State* L = mTable ? mTable->GetState() : nullptr;
-    if (!L)
-        return defaultValue;
-    StackGuard guard(L);
-    mTable->Push(L);
-    if (!_GetTag(key.c_str(), true) || !lua_istable(L, -1))
-        return defaultValue;
-    float parts[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4; ++i) {
-        lua_rawgeti(L, -1, i + 1);
-        parts[i] = float(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-    }
-    return TColor(parts[0], parts[1], parts[2], parts[3]);
+    return Lookup(key, defaultValue, [&defaultValue](lua_State* L) {
+        if (!lua_istable(L, -1))
+            return defaultValue;
+        float parts[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+            lua_rawgeti(L, -1, i + 1);
+            parts[i] = float(lua_tonumber(L, -1));
+            lua_pop(L, 1);
+        }
+        return TColor(parts[0], parts[1], parts[2], parts[3]);
+    });
 }
 
 bool TWindowStyle::GetBool(str key, bool defaultValue) const {
-    lua_State* L = mTable ? mTable->GetState() : nullptr;
-    if (!L)
-        return defaultValue;
-    StackGuard guard(L);
-    mTable->Push(L);
-    if (!_GetTag(key.c_str(), true))
-        return defaultValue;
-    switch (lua_type(L, -1)) {
-    case LUA_TBOOLEAN:
-        return lua_toboolean(L, -1) != 0;
-    case LUA_TNUMBER:
-        return !(lua_tonumber(L, -1) == 0);
-    case LUA_TSTRING:
-        WriteDbg("PopBool used on lua string %s", lua_tostring(L, -1));
-        return false;
-    default:
-        WriteDbg("PopBool used on a type that isn't a number, a boolean, or nil. (type: %d)", lua_type(L, -1));
-        return false;
-    }
+    return Lookup(key, defaultValue, [](lua_State* L) {
+        switch (lua_type(L, -1)) {
+        case LUA_TBOOLEAN:
+            return lua_toboolean(L, -1) != 0;
+        case LUA_TNUMBER:
+            return !(lua_tonumber(L, -1) == 0);
+        case LUA_TSTRING:
+            WriteDbg("PopBool used on lua string %s", lua_tostring(L, -1));
+            return false;
+        default:
+            WriteDbg("PopBool used on a type that isn't a number, a boolean, or nil. (type: %d)", lua_type(L, -1));
+            return false;
+        }
+    });
 }
 
 TLuaFunction* TWindowStyle::GetFunction(str key) const {
-    lua_State* L = mTable ? mTable->GetState() : nullptr;
-    if (!L)
-        return nullptr;
-    StackGuard guard(L);
-    mTable->Push(L);
-    if (!_GetTag(key.c_str(), true))
-        return nullptr;
-    return new TLuaFunction(L);
+    return Lookup(key, static_cast<TLuaFunction*>(nullptr), [](lua_State* L) { return new TLuaFunction(L); });
 }
 
 TLuaTable* TWindowStyle::GetTable(str key) {
-    lua_State* L = mTable ? mTable->GetState() : nullptr;
-    if (!L)
-        return nullptr;
-    StackGuard guard(L);
-    mTable->Push(L);
-    if (!_GetTag(key.c_str(), true))
-        return nullptr;
-    return new TLuaTable(L);
+    return Lookup(key, static_cast<TLuaTable*>(nullptr), [](lua_State* L) { return new TLuaTable(L); });
 }

@@ -41,5 +41,10 @@ public:
     bool _GetTag(const char* key, bool useDefault) const;
 
 private:
+    // read(L) with the key's value on top of the stack, the stack restored
+    // after; missing without a Lua state or a value.
+    template <class T, class Read>
+    T Lookup(const str& key, T missing, Read read) const;
+
     TLuaTable* mTable;
 };
