@@ -13,8 +13,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # Leaks of system libraries (not of the program) that the checker reports.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp}
 cd "$dir"
-run=(ctest --output-on-failure -j "$(nproc)")
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "${run[@]}"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$top/tools/run-tests.sh"
 fi
-exec "${run[@]}"
+exec bash "$top/tools/run-tests.sh"
