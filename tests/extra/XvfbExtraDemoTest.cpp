@@ -22,33 +22,6 @@ std::string Solid(int w, int h, unsigned int colour) {
     return zvtest::ReadFile(path);
 }
 
-struct Frame {
-    std::vector<unsigned char> bgra;
-    int side = 0;
-    bool Is(int x, int y, unsigned r, unsigned g, unsigned b) const {
-        const unsigned char* px = bgra.data() + (size_t(y) * side + x) * 4;
-        auto near = [](unsigned a, unsigned b) { return (a > b ? a - b : b - a) <= 3; };
-        return near(px[2], r) && near(px[1], g) && near(px[0], b);
-    }
-    std::string At(int x, int y) const {
-        const unsigned char* px = bgra.data() + (size_t(y) * side + x) * 4;
-        return std::to_string(px[2]) + "," + std::to_string(px[1]) + "," + std::to_string(px[0]);
-    }
-};
-
-bool Load(const std::string& path, Frame* frame) {
-    std::string bytes = zvtest::ReadFile(path);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0, side = 0, alpha = 0;
-    if (!EzPngLoadImageMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &pixels, &w, &h,
-                              &side, &alpha))
-        return false;
-    frame->side = side;
-    frame->bgra.assign(pixels, pixels + size_t(side) * size_t(h) * 4);
-    EzPngFreeImage(pixels);
-    return w == 800 && h == 600;
-}
-
 TEST(XvfbExtraDemo, SliderDragsAndClicksAndTheButtonSwitchesLayers) {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -90,12 +63,12 @@ TEST(XvfbExtraDemo, SliderDragsAndClicksAndTheButtonSwitchesLayers) {
                              "over: value 0.50 layer 2", "pressed: value 0.50 layer 1", "left: value 0.50 layer 0"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 
-    Frame start, over, pressed;
-    ASSERT_TRUE(Load(dir / "frame1.png", &start)) << text;
-    ASSERT_TRUE(Load(dir / "frame2.png", &over)) << text;
-    ASSERT_TRUE(Load(dir / "frame3.png", &pressed)) << text;
+    zvtest::TSavedFrame start, over, pressed;
+    ASSERT_TRUE(start.Load(dir / "frame1.png")) << text;
+    ASSERT_TRUE(over.Load(dir / "frame2.png")) << text;
+    ASSERT_TRUE(pressed.Load(dir / "frame3.png")) << text;
     struct Probe {
-        const Frame* frame;
+        const zvtest::TSavedFrame* frame;
         int x, y;
         unsigned r, g, b;
         const char* what;
@@ -115,7 +88,8 @@ TEST(XvfbExtraDemo, SliderDragsAndClicksAndTheButtonSwitchesLayers) {
         {&pressed, 150, 325, 0, 255, 0, "button's pressed layer (its second picture)"},
     };
     for (const Probe& p : probes)
-        EXPECT_TRUE(p.frame->Is(p.x, p.y, p.r, p.g, p.b)) << p.what << ": " << p.frame->At(p.x, p.y);
+        EXPECT_TRUE(zvtest::NearRgb(p.frame->Rgb(p.x, p.y), p.r << 16 | p.g << 8 | p.b))
+            << p.what << ": " << p.frame->RgbText(p.x, p.y);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Temporary folders, file helpers and child programs for the tests.
 #include "TestSupport.h"
 
+#include "image/PngImage.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +92,38 @@ std::string DisplayChild::Command() const {
     if (!arguments.empty())
         command += " " + arguments;
     return command + " 2>&1";
+}
+
+bool TSavedFrame::Load(const std::string& path) {
+    std::string bytes = ReadFile(path);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0, surface = 0, alpha = 0;
+    if (!EzPngLoadImageMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &pixels, &w, &h,
+                              &surface, &alpha))
+        return false;
+    bgra.assign(pixels, pixels + size_t(surface) * size_t(h) * 4);
+    side = surface;
+    EzPngFreeImage(pixels);
+    return w == 800 && h == 600;
+}
+
+uint32_t TSavedFrame::Rgb(int x, int y) const {
+    const unsigned char* p = &bgra[(size_t(y) * size_t(side) + size_t(x)) * 4];
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+std::string TSavedFrame::RgbText(int x, int y) const {
+    uint32_t rgb = Rgb(x, y);
+    return std::to_string(rgb >> 16) + "," + std::to_string((rgb >> 8) & 255) + "," + std::to_string(rgb & 255);
+}
+
+bool NearRgb(uint32_t got, uint32_t want, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        int a = int((got >> shift) & 255), b = int((want >> shift) & 255);
+        if (std::abs(a - b) > tolerance)
+            return false;
+    }
+    return true;
 }
 
 } // namespace zvtest

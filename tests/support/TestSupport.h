@@ -1,5 +1,6 @@
 // Helpers shared by the tests: temporary folders, small file writers and child programs run on the display.
 #pragma once
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -67,5 +68,19 @@ struct DisplayChild {
     std::string variables;     // more "NAME=value" settings, space separated
     std::string Command() const;
 };
+
+// A frame the engine saved as PNG, read back for pixel checks.
+struct TSavedFrame {
+    std::vector<unsigned char> bgra;  // rows of `side` pixels, B, G, R, A
+    int side = 0;
+    // Reads the file; false unless it is an 800 by 600 frame.
+    bool Load(const std::string& path);
+    // 0xRRGGBB of a pixel, and the same as "r,g,b" for messages.
+    uint32_t Rgb(int x, int y) const;
+    std::string RgbText(int x, int y) const;
+};
+
+// Whether each of red, green and blue is within tolerance of the wanted value.
+bool NearRgb(uint32_t got, uint32_t want, int tolerance = 3);
 
 } // namespace zvtest

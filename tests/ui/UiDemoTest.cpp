@@ -21,39 +21,6 @@ void WriteSolid(const std::string& path, int w, int h, uint32_t argb) {
     ASSERT_TRUE(ZvWritePngFile(path.c_str(), pixels.data(), w, h, w)) << path;
 }
 
-struct TFrame {
-    std::vector<unsigned char> bgra;
-    int width = 0, side = 0;
-    // r, g, b of a pixel.
-    uint32_t Rgb(int x, int y) const {
-        const unsigned char* p = &bgra[(size_t(y) * size_t(side) + size_t(x)) * 4];
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-};
-
-bool LoadFrame(const std::string& path, TFrame* frame) {
-    std::string bytes = zvtest::ReadFile(path);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0, side = 0, alpha = 0;
-    if (!EzPngLoadImageMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &pixels, &w, &h,
-                              &side, &alpha))
-        return false;
-    frame->bgra.assign(pixels, pixels + size_t(side) * size_t(side) * 4);
-    frame->width = w;
-    frame->side = side;
-    EzPngFreeImage(pixels);
-    return w == 800 && h == 600;
-}
-
-bool Near(uint32_t got, uint32_t want) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        int a = int((got >> shift) & 255), b = int((want >> shift) & 255);
-        if (std::abs(a - b) > 3)
-            return false;
-    }
-    return true;
-}
-
 std::vector<std::string> Lines(const std::string& text, const char* prefix) {
     std::vector<std::string> out;
     size_t at = 0;
@@ -146,13 +113,13 @@ TEST(UiDemo, ScreensSwapDialogClosesAndTheScriptSeesEveryMessage) {
         {"back", 10, 10, 0x00FF00}, {"back", 300, 250, 0x00FF00}, {"back", 360, 410, 0x808080},
     };
     for (const Probe& p : probes) {
-        TFrame frame;
-        ASSERT_TRUE(LoadFrame(out + "/" + p.frame + ".png", &frame)) << p.frame << "\n" << text;
+        zvtest::TSavedFrame frame;
+        ASSERT_TRUE(frame.Load(out + "/" + p.frame + ".png")) << p.frame << "\n" << text;
         char want[16], got[16];
         snprintf(want, sizeof(want), "%06x", p.rgb);
         snprintf(got, sizeof(got), "%06x", frame.Rgb(p.x, p.y));
-        bool alternative = p.alternative != 0 && Near(frame.Rgb(p.x, p.y), p.alternative);
-        EXPECT_TRUE(Near(frame.Rgb(p.x, p.y), p.rgb) || alternative) << p.frame << " at " << p.x << "," << p.y << ": " << got
+        bool alternative = p.alternative != 0 && zvtest::NearRgb(frame.Rgb(p.x, p.y), p.alternative);
+        EXPECT_TRUE(zvtest::NearRgb(frame.Rgb(p.x, p.y), p.rgb) || alternative) << p.frame << " at " << p.x << "," << p.y << ": " << got
                                                        << " instead of " << want;
     }
 }

@@ -49,37 +49,6 @@ void WritePicture(const std::string& path, int w, int h, uint32_t (*pixel)(int x
     ASSERT_TRUE(ZvWritePngFile(path.c_str(), pixels.data(), w, h, w)) << path;
 }
 
-struct TFrame {
-    std::vector<unsigned char> bgra;
-    int side = 0;
-    uint32_t Rgb(int x, int y) const {
-        const unsigned char* p = &bgra[(size_t(y) * size_t(side) + size_t(x)) * 4];
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-};
-
-bool LoadFrame(const std::string& path, TFrame* frame) {
-    std::string bytes = zvtest::ReadFile(path);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0, side = 0, alpha = 0;
-    if (!EzPngLoadImageMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &pixels, &w, &h,
-                              &side, &alpha))
-        return false;
-    frame->bgra.assign(pixels, pixels + size_t(side) * size_t(h) * 4);
-    frame->side = side;
-    EzPngFreeImage(pixels);
-    return w == 800 && h == 600;
-}
-
-bool Near(uint32_t got, uint32_t want) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        int a = int((got >> shift) & 255), b = int((want >> shift) & 255);
-        if (std::abs(a - b) > 3)
-            return false;
-    }
-    return true;
-}
-
 // One run of the child program for the whole suite: its output and frames.
 class ImageWindowOnDisplay : public ::testing::Test {
 protected:
@@ -144,13 +113,13 @@ protected:
     };
     static void CheckFrame(const char* file, const std::vector<TProbe>& probes) {
         EXPECT_NE(sText.find(std::string("saved ") + file + " 1"), std::string::npos) << sText;
-        TFrame frame;
-        ASSERT_TRUE(LoadFrame(sOut + "/" + file, &frame)) << file << "\n" << sText;
+        zvtest::TSavedFrame frame;
+        ASSERT_TRUE(frame.Load(sOut + "/" + file)) << file << "\n" << sText;
         for (const TProbe& p : probes) {
             char want[16], got[16];
             snprintf(want, sizeof(want), "%06x", p.rgb);
             snprintf(got, sizeof(got), "%06x", frame.Rgb(p.x, p.y));
-            EXPECT_TRUE(Near(frame.Rgb(p.x, p.y), p.rgb))
+            EXPECT_TRUE(zvtest::NearRgb(frame.Rgb(p.x, p.y), p.rgb))
                 << file << " " << p.what << " at " << p.x << "," << p.y << ": " << got << " instead of " << want;
         }
     }
