@@ -113,7 +113,6 @@ private:
     bool TransformAccepted() const;
     size_t RowTableNeeded() const;
     void Decode(unsigned char const* program, int gx, int gy);
-    bool IsPlainGlyph(unsigned char const* program) const;
     bool DrawPlain(unsigned char const* program, int gx, int gy);
     void AddAreaLine(float x0, float y0, float x1, float y1);
     void EmitCoverageRun(int row, int x0, int x1, int coverage, int originX, int originY);
