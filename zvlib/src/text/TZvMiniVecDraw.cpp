@@ -44,8 +44,9 @@ inline void AccumulateLine(float* area, int stride, float limit, float x0, float
     const float ddx = x1 - x0, ddy = y1 - y0;
     int r = int(y0);
     float* cell = area + size_t(r) * size_t(stride);
-    // Height per unit of x crossed, the same in every row.
-    const float perX = ddx != 0 ? dir * ddy / std::fabs(ddx) : 0.0f;
+    // Height per unit of x crossed, the same in every row; a line within one
+    // cell never needs it.
+    float perX = 0;
     auto piece = [&](float xa, float xb, float h) {
         xa = std::min(std::max(xa, 0.0f), limit);
         xb = std::min(std::max(xb, 0.0f), limit);
@@ -58,6 +59,8 @@ inline void AccumulateLine(float* area, int stride, float limit, float x0, float
             cell[ia + 1] += h * m;
             return;
         }
+        if (perX == 0)
+            perX = dir * ddy / std::fabs(ddx);
         const float fa = xa - float(ia);
         const float first = perX * (1 - fa);
         cell[ia] += first * 0.5f * (1 - fa);
