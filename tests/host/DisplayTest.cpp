@@ -222,4 +222,46 @@ TEST(Letterbox, MapsWindowPointsBackRoundingDown) {
     EXPECT_FALSE(box.Contains(1680, 540));
 }
 
+TEST(Letterbox, LogicalPointsGoToWindowPixelsThatMapBackToThem) {
+    const Fit table[] = {
+        {800, 600, {}}, {1920, 1080, {}}, {1280, 1024, {}}, {801, 600, {}}, {1000, 750, {}}, {2400, 1800, {}},
+    };
+    for (const Fit& f : table) {
+        TLetterbox box = TLetterbox::Fit(f.windowW, f.windowH, 800, 600);
+        for (int32_t l = -2; l < 802; ++l) {
+            int32_t wx = 0, wy = 0, lx = 0, ly = 0;
+            int32_t ly0 = l * 600 / 800;
+            box.ToWindow(l, ly0, &wx, &wy);
+            box.ToLogical(wx, wy, &lx, &ly);
+            ASSERT_EQ(lx, l) << f.windowW << "x" << f.windowH << " at " << wx;
+            ASSERT_EQ(ly, ly0) << f.windowW << "x" << f.windowH << " at " << wy;
+        }
+    }
+    // Three window pixels per logical one: the middle of the three.
+    TLetterbox box = TLetterbox::Fit(2400, 1800, 800, 600);
+    int32_t wx = 0, wy = 0;
+    box.ToWindow(10, 0, &wx, &wy);
+    EXPECT_EQ(wx, 31);
+    EXPECT_EQ(wy, 1);
+}
+
+TEST(Display, WarpedPointerReadsBackAtTheLogicalPoint) {
+    auto data = MakeHost();
+    THeadlessHost* host = data->Headless();
+    host->mDesktopWidth = 1920;
+    host->mDesktopHeight = 1080;
+    data->SetFullscreen(true);
+    data->WarpMouse(400, 300);
+    EXPECT_EQ(host->mMouseX, 960);
+    EXPECT_EQ(host->mMouseY, 540);
+    const int32_t points[][2] = {{0, 0}, {799, 599}, {123, 456}};
+    for (const auto& p : points) {
+        data->WarpMouse(p[0], p[1]);
+        int32_t x = -1, y = -1;
+        data->MousePositionLogical(&x, &y);
+        EXPECT_EQ(x, p[0]);
+        EXPECT_EQ(y, p[1]);
+    }
+}
+
 }  // namespace

@@ -195,6 +195,23 @@ TEST(WindowScriptModal, DisplayDialogPassesItsTableAndEmptyScriptAborts) {
     });
 }
 
+TEST(WindowScriptModal, ModalOfAScriptThatCannotBeReadGoesAgainAndGivesNil) {
+    RunEngine([](TPlatform*, TWindowManager* wm) {
+        AddScreen("assets/broken.lua", "MakeDialog{ Window{ name = 'w' ");
+        TWindowScript* s = wm->GetScript();
+        ASSERT_TRUE(Lua(s, kLogText));
+        ASSERT_TRUE(StartCoroutine(s, "function() "
+                                      "Log('modal ' .. tostring(DoModal('missing.lua')) .. ' ' .. GetWindowDepth()) "
+                                      "Log('broken ' .. tostring(DoModal('broken.lua')) .. ' ' .. GetWindowDepth()) "
+                                      "Log('dialog ' .. tostring(DisplayDialog{ 'missing.lua', body = 'b' }) .. ' ' "
+                                      ".. GetWindowDepth()) while true do WaitForMessage() end end"));
+        Frames(wm, 3);
+        EXPECT_EQ(Log(s), (Lines{"modal nil 1", "broken nil 1", "dialog nil 1"}));
+        EXPECT_EQ(wm->GetModalCount(), 1u);
+        EXPECT_EQ(s->GetWaitState(), TWindowScript::kWaitMessage);
+    });
+}
+
 TEST(WindowScriptDescription, StylesLastUntilTheEndOfTheirDescription) {
     RunEngine([](TPlatform*, TWindowManager* wm) {
         TWindowScript* s = wm->GetScript();

@@ -187,9 +187,25 @@ function WaitForCloseMessage(id)
   end
 end
 
+-- The chunk of a screen script, or nil (reported) when it cannot be read.
+local function LoadScreen(fileToRead)
+  local chunk, problem = loadfile("assets/" .. fileToRead)
+  if not chunk then
+    _ALERT(problem or ("cannot read assets/" .. tostring(fileToRead)))
+  end
+  return chunk
+end
+
+-- A modal whose script cannot be read would wait for a close that never
+-- comes: it goes again at once and the caller gets nil.
 function DoModal(fileToRead)
   local id = PushModal(fileToRead)
-  ReadFile(fileToRead)
+  local chunk = LoadScreen(fileToRead)
+  if not chunk then
+    PopModal(id)
+    return nil
+  end
+  chunk()
   DoFitToChildren()
   WaitForCloseMessage(id)
   local value = gReturnValue
@@ -303,12 +319,10 @@ end
 -- The chunk is compiled by loadfile and called here, so a screen that waits
 -- waits inside this coroutine.
 function ReadFile(fileToRead)
-  local chunk, problem = loadfile("assets/" .. fileToRead)
-  if not chunk then
-    _ALERT(problem or ("cannot read assets/" .. tostring(fileToRead)))
-    return
+  local chunk = LoadScreen(fileToRead)
+  if chunk then
+    return chunk()
   end
-  return chunk()
 end
 
 function CloseWindow(param)
@@ -347,8 +361,13 @@ function DisplayDialog(t)
     return
   end
   local id = PushModal(script)
+  local chunk = LoadScreen(script)
+  if not chunk then
+    PopModal(id)
+    return nil
+  end
   gDialogTable = t
-  ReadFile(script)
+  chunk()
   WaitForCloseMessage(id)
   local value = gReturnValue
   gReturnValue = nil

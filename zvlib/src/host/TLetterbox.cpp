@@ -8,6 +8,19 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
+int64_t CeilDiv(int64_t a, int64_t b) {
+    return -FloorDiv(-a, b);
+}
+
+// The middle of the window pixels k (from 0) with floor(k * logical / size)
+// equal to l; the first one when the view-port is smaller than the logical
+// screen and no pixel maps to l exactly.
+int32_t ToWindowAxis(int32_t l, int32_t size, int32_t logical) {
+    int64_t first = CeilDiv(int64_t(l) * size, logical);
+    int64_t last = CeilDiv(int64_t(l + 1) * size, logical) - 1;
+    return int32_t(last < first ? first : FloorDiv(first + last, 2));
+}
+
 }  // namespace
 
 TLetterbox TLetterbox::Fit(int32_t windowWidth, int32_t windowHeight, int32_t logicalWidth, int32_t logicalHeight) {
@@ -40,6 +53,16 @@ void TLetterbox::ToLogical(int32_t wx, int32_t wy, int32_t* lx, int32_t* ly) con
     }
     *lx = int32_t(FloorDiv(int64_t(wx - x) * logicalWidth, width));
     *ly = int32_t(FloorDiv(int64_t(wy - y) * logicalHeight, height));
+}
+
+void TLetterbox::ToWindow(int32_t lx, int32_t ly, int32_t* wx, int32_t* wy) const {
+    if (width <= 0 || height <= 0 || logicalWidth <= 0 || logicalHeight <= 0) {
+        *wx = lx;
+        *wy = ly;
+        return;
+    }
+    *wx = x + ToWindowAxis(lx, width, logicalWidth);
+    *wy = y + ToWindowAxis(ly, height, logicalHeight);
 }
 
 bool TLetterbox::Contains(int32_t wx, int32_t wy) const {

@@ -20,6 +20,10 @@ struct TLetterbox {
     // A window point in logical coordinates (rounded down; points on the bars
     // fall outside 0..logical size).
     void ToLogical(int32_t wx, int32_t wy, int32_t* lx, int32_t* ly) const;
+    // A logical point in window coordinates: the middle of the window pixels
+    // that map back to it (ToLogical gives the point again whenever the
+    // view-port is at least as large as the logical screen).
+    void ToWindow(int32_t lx, int32_t ly, int32_t* wx, int32_t* wy) const;
     // Whether a window point lies inside the view-port.
     bool Contains(int32_t wx, int32_t wy) const;
 };

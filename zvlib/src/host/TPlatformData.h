@@ -98,6 +98,10 @@ public:
     TLetterbox GetLetterbox();
     // The pointer in logical coordinates (the software cursor follows it).
     void MousePositionLogical(int32_t* x, int32_t* y);
+    // Moves the pointer to a logical point, through the letterbox backwards;
+    // the toolkit reports the move as a player's would be. Tools and tests
+    // that drive the program use it with the events they post.
+    void WarpMouse(int32_t x, int32_t y);
 
     // The frame-rate log of EndDraw, exposed for its own test: records one
     // frame at time t and returns the rate written, or 0 when none was.

@@ -123,6 +123,12 @@ void TPlatformData::MousePositionLogical(int32_t* x, int32_t* y) {
     WindowToLogical(wx, wy, x, y);
 }
 
+void TPlatformData::WarpMouse(int32_t x, int32_t y) {
+    int32_t wx = 0, wy = 0;
+    GetLetterbox().ToWindow(x, y, &wx, &wy);
+    mHost->WarpMouse(wx, wy);
+}
+
 void TPlatformData::Exit(int) {
     mQuit = true;
 }

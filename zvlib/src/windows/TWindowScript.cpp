@@ -218,7 +218,10 @@ int TWindowScript::CreateCustomWindow(lua_State* L) {
         auto it = mWindowTypes.find(typeName);
         if (it == mWindowTypes.end())
             it = mWindowTypes.insert(std::make_pair(typeName, TClassId(0))).first;
-        if (it->second != 0) {
+        if (it->second == 0) {
+            // A type registered before its class exists.
+            WriteDbg("window type '%s' has no class: nothing created", typeName.c_str());
+        } else {
             if (TWindow* window = TWindow::CreateFromId(it->second)) {
                 lua_pushvalue(L, 1);
                 created = InitWindow(window, L);
