@@ -5,7 +5,7 @@
 
 #include "files/TFile.h"
 #include "net/TZvHiscores.h"
-#include "platform/TConfig.h"
+#include "core/TConfig.h"
 #include "platform/TPlatform.h"
 
 #include <gtest/gtest.h>

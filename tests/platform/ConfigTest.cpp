@@ -1,7 +1,7 @@
 // Tests of the configuration map, the settings file and the diagnostic log.
 #include "../files/FileFixture.h"
 #include "crypto/TEncrypt.h"
-#include "platform/TConfig.h"
+#include "core/TConfig.h"
 #include "platform/TPlatform.h"
 
 using zvtest::FileSystemTest;

@@ -4,7 +4,7 @@
 #include "crypto/TEncrypt.h"
 #include "host/THeadlessHost.h"
 #include "host/TPlatformData.h"
-#include "platform/TConfig.h"
+#include "core/TConfig.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
 #include "platform/ZentroviaExec.h"

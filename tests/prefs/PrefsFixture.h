@@ -2,7 +2,7 @@
 #pragma once
 #include "TestSupport.h"
 #include "files/TFile.h"
-#include "platform/TConfig.h"
+#include "core/TConfig.h"
 #include "platform/TPlatform.h"
 #include "prefs/TPrefs.h"
 

@@ -1,9 +1,9 @@
 // TAudioDevice: the host's audio output that pulls the sound mixer, real or silent.
 #include "host/TAudioDevice.h"
 
+#include "core/Log.h"
 #include "host/TSdlAudioDevice.h"
 #include "host/TSilentAudioDevice.h"
-#include "platform/TPlatform.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 // TPlatformData: the window and its context, full screen, the cursor, the title, the browser.
 #include "host/TPlatformData.h"
 
+#include "core/Log.h"
 #include "files/TFile.h"
 #include "host/THost.h"
-#include "platform/TPlatform.h"
 #include "render/TGLDisplayHandler.h"
 #include "render/TRenderer.h"
 #include "render/TTexture.h"

@@ -1,8 +1,8 @@
 // THttpData: one HTTP transfer on the shared libcurl multi handle, advanced by status polls and the idle work.
 #include "net/THttpData.h"
 
+#include "core/Log.h"
 #include "files/ZvFile.h"
-#include "platform/TPlatform.h"
 
 #include <curl/curl.h>
 

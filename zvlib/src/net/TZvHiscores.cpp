@@ -1,10 +1,11 @@
 // TZvHiscores: the client of the online score service: requests, replies and submissions.
 #include "net/TZvHiscores.h"
 
+#include "core/Log.h"
+#include "core/TConfig.h"
 #include "crypto/TEncrypt.h"
 #include "files/ZvFile.h"
 #include "net/TSimpleHttp.h"
-#include "platform/TPlatform.h"
 #include "xml/TXmlNode.h"
 
 #include <cctype>
@@ -65,7 +66,7 @@ TZvHiscoresData::TZvHiscoresData() {}
 TZvHiscoresData::~TZvHiscoresData() {}
 
 TZvHiscores::TZvHiscores(bool saveEnabled) : mData(new TZvHiscoresData) {
-    str key = TPlatform::GetConfig(str(TPlatform::kEncryptionKey));
+    str key = TConfig::Get(str(TConfig::kEncryptionKey));
     if (key.length() == 0)
         WriteDbg("ERROR: No encryption key set before TZvHiscores construction!");
     mData->mKey = key;
@@ -73,8 +74,8 @@ TZvHiscores::TZvHiscores(bool saveEnabled) : mData(new TZvHiscoresData) {
     mData->mSaveEnabled = saveEnabled;
     mData->mRequest.reset(new TSimpleHttp);
     mData->mServerUrl = str(kDefaultServerUrl);
-    mData->mGameName = TPlatform::GetConfig(str(TPlatform::kGameName));
-    mData->mVersion = TPlatform::GetConfig(str(TPlatform::kGameVersion));
+    mData->mGameName = TConfig::Get(str(TConfig::kGameName));
+    mData->mVersion = TConfig::Get(str(TConfig::kGameVersion));
     mData->mLanguage = str("en");
     LoadPreferences();
     LoadSettings();

@@ -2,10 +2,10 @@
 #include "net/TZvHiscores.h"
 
 #include "core/Guid.h"
+#include "core/Log.h"
 #include "crypto/TEncrypt.h"
 #include "files/TFile.h"
 #include "files/ZvFile.h"
-#include "platform/TPlatform.h"
 #include "prefs/ZvReplaceFile.h"
 #include "xml/TXmlNode.h"
 

@@ -42,3 +42,17 @@ struct TEvent {
 };
 
 static_assert(sizeof(TEvent) == 20, "TEvent is five 32-bit words");
+
+// The code of an extended mouse event (TEvent type 6), also named through TPlatform.
+struct TMouseCodes {
+    enum ExtendedMouseEvents {
+        kSecondaryButtonUp = 0,
+        kSecondaryButtonDown = 1,
+        kTertiaryButtonUp = 2,
+        kTertiaryButtonDown = 3,
+        kWheelHorizontal = 4,
+        kWheelHorizontalNegative = 5,
+        kWheelVertical = 6,
+        kWheelVerticalNegative = 7,
+    };
+};

@@ -3,13 +3,13 @@
 
 #include "assets/TAssetManager.h"
 #include "core/Guid.h"
+#include "core/TConfig.h"
 #include "core/Timer.h"
 #include "crypto/TEncrypt.h"
 #include "files/TFile.h"
 #include "host/StartupTrace.h"
 #include "host/TPlatformData.h"
 #include "net/THttpData.h"
-#include "platform/TConfig.h"
 #include "render/TRenderer.h"
 #include "sound/TSoundManager.h"
 #include "strings/TStringTable.h"
@@ -20,22 +20,20 @@
 #include "xml/TXmlNode.h"
 
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 TPlatform* TPlatform::mPlatform = nullptr;
 
-const char* const TPlatform::kHiscoreAnonymous = "hiscoreanon";
-const char* const TPlatform::kHiscoreLocalOnly = "hiscorelocal";
-const char* const TPlatform::kEncryptionKey = "encryptionkey";
-const char* const TPlatform::kGameVersion = "version";
-const char* const TPlatform::kGameName = "gamename";
-const char* const TPlatform::kInstallKey = "installkey";
-const char* const TPlatform::kFirstPeek = "firstpeek";
-const char* const TPlatform::kComputerId = "computerid";
-const char* const TPlatform::kCheatMode = "cheatmode";
+const char* const TPlatform::kHiscoreAnonymous = TConfig::kHiscoreAnonymous;
+const char* const TPlatform::kHiscoreLocalOnly = TConfig::kHiscoreLocalOnly;
+const char* const TPlatform::kEncryptionKey = TConfig::kEncryptionKey;
+const char* const TPlatform::kGameVersion = TConfig::kGameVersion;
+const char* const TPlatform::kGameName = TConfig::kGameName;
+const char* const TPlatform::kInstallKey = TConfig::kInstallKey;
+const char* const TPlatform::kFirstPeek = TConfig::kFirstPeek;
+const char* const TPlatform::kComputerId = TConfig::kComputerId;
+const char* const TPlatform::kCheatMode = TConfig::kCheatMode;
 
 str TPlatform::GetConfig(str key) {
     return TConfig::Get(key);
@@ -79,26 +77,6 @@ bool TPlatform::LoadSettings(str name) {
     }
     return true;
 }
-
-void WriteDbg(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    va_list again;
-    va_copy(again, args);
-    int n = vsnprintf(nullptr, 0, fmt, args);
-    va_end(args);
-    if (n >= 0) {
-        // One write per line, so lines from different sources never interleave.
-        std::vector<char> line(static_cast<size_t>(n) + 2);
-        vsnprintf(line.data(), line.size(), fmt, again);
-        line[static_cast<size_t>(n)] = '\n';
-        fwrite(line.data(), 1, static_cast<size_t>(n) + 1, stderr);
-        fflush(stderr);
-    }
-    va_end(again);
-}
-
-void ResetDbg(const char*) {}
 
 namespace {
 

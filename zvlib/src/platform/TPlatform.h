@@ -1,7 +1,9 @@
 // TPlatform: the engine's facade over the host layer, its configuration and the diagnostic log.
 #pragma once
+#include "core/Log.h"
 #include "core/Math.h"
 #include "core/str.h"
+#include "platform/TEvent.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -16,23 +18,12 @@ class TStringTable;
 class TTaskList;
 class TTask;
 class TTexture;
-struct TEvent;
 
 // The process-wide facade. Configuration access and the log are static so that
-// they work before the facade exists (static initialisers, tools, tests).
-class TPlatform {
+// they work before the facade exists (static initialisers, tools, tests); the
+// mouse codes (TMouseCodes) are its own names too.
+class TPlatform : public TMouseCodes {
 public:
-    // The code of an extended mouse event (TEvent type 6).
-    enum ExtendedMouseEvents {
-        kSecondaryButtonUp = 0,
-        kSecondaryButtonDown = 1,
-        kTertiaryButtonUp = 2,
-        kTertiaryButtonDown = 3,
-        kWheelHorizontal = 4,
-        kWheelHorizontalNegative = 5,
-        kWheelVertical = 6,
-        kWheelVerticalNegative = 7,
-    };
     enum ECursorMode { kCursorAbsolute = 0 };
 
     // Finishes start-up over the host layer, which it owns from now on.
@@ -117,8 +108,3 @@ private:
     // until then the facade keeps it and deletes it with the window manager.
     TWindowScript* mWindowScript = nullptr;
 };
-
-// One printf-style diagnostic line to standard error (a line end is added).
-void WriteDbg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// Does nothing on this platform.
-void ResetDbg(const char* folder);

@@ -1,9 +1,10 @@
 // TPrefs: the game's per-player and global values, kept enciphered in "user:prefs.dat".
 #include "prefs/TPrefs.h"
 
+#include "core/Log.h"
+#include "core/TConfig.h"
 #include "crypto/TEncrypt.h"
 #include "files/TFile.h"
-#include "platform/TPlatform.h"
 #include "prefs/ZvReplaceFile.h"
 #include "xml/TXmlNode.h"
 
@@ -82,7 +83,7 @@ TXmlNode* sDocumentRoot(TXmlNode& document) {
 } // namespace
 
 TPrefs::TPrefs(bool saveEnabled) : mFileName(kPrefsFile), mSaveEnabled(saveEnabled) {
-    str key = TPlatform::GetConfig(TPlatform::kEncryptionKey);
+    str key = TConfig::Get(TConfig::kEncryptionKey);
     mKeyEmpty = key.length() == 0;
     if (mKeyEmpty)
         WriteDbg("ERROR: No encryption key set before TPrefs construction!");
@@ -316,7 +317,7 @@ bool TPrefs::ReadChunk(TFile& file, TBytes& data, char* tag) {
 void TPrefs::LoadPrefs() {
     mDamaged = false;
     mBackupPending = false;
-    str configured = TPlatform::GetConfig(TPlatform::kInstallKey);
+    str configured = TConfig::Get(TConfig::kInstallKey);
     str key = configured.length() ? configured : str("unknown");
     const int installFile = ReadInstallFile(&key);
     ChooseSection(key);

@@ -1,8 +1,8 @@
 // TRenderer: drawing state, clip stack, frames and render targets, forwarded to the back end.
 #include "render/TRenderer.h"
 
+#include "core/Log.h"
 #include "host/TPlatformData.h"
-#include "platform/TPlatform.h"
 #include "render/TGLDisplayHandler.h"
 #include "render/TTexture.h"
 #include "render/TTextureData.h"

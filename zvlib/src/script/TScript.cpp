@@ -1,8 +1,8 @@
 // TScript: state set-up, coroutines, protected calls, script files and Lua text.
 #include "script/TScript.h"
 
+#include "core/Log.h"
 #include "files/TFile.h"
-#include "platform/TPlatform.h"
 #include "script/TLuaTable.h"
 #include "script/TLuaThread.h"
 #include "script/TScriptCode.h"

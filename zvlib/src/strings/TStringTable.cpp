@@ -1,8 +1,8 @@
 // TStringTable: reading spreadsheet-XML string tables and expanding their texts.
 #include "strings/TStringTable.h"
 
+#include "core/Log.h"
 #include "files/TFile.h"
-#include "platform/TPlatform.h"
 #include "xml/TXmlNode.h"
 #include "xml/XmlToken.h"
 #include "xml/ZxmlContainer.h"

@@ -2,7 +2,6 @@
 #include "widgets/TButton.h"
 
 #include "messages/TMessage.h"
-#include "platform/TPlatform.h"
 #include "render/TTexture.h"
 #include "script/TLuaFunction.h"
 #include "script/TLuaTable.h"

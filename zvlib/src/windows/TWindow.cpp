@@ -1,6 +1,7 @@
 // TWindow: tree, identity, geometry, hit testing, drawing, event routing, messages and the animation task.
 #include "windows/TWindow.h"
 
+#include "core/Log.h"
 #include "messages/TLuaMessageWrapper.h"
 #include "messages/TMessage.h"
 #include "platform/TEvent.h"
@@ -107,7 +108,7 @@ void TWindow::SetScroll(float, float) {}
 bool TWindow::OnMessage(TMessage*) { return false; }
 bool TWindow::OnTaskAnimate() { return false; }
 bool TWindow::OnMouseDown(const TPoint&) { return false; }
-bool TWindow::OnExtendedMouseEvent(const TPoint&, TPlatform::ExtendedMouseEvents) { return false; }
+bool TWindow::OnExtendedMouseEvent(const TPoint&, TMouseCodes::ExtendedMouseEvents) { return false; }
 bool TWindow::OnMouseUp(const TPoint&) { return false; }
 bool TWindow::OnMouseMove(const TPoint&) { return false; }
 bool TWindow::OnMouseLeave() { return false; }
@@ -419,7 +420,7 @@ void TWindow::HandleEvent(const TEvent* event, bool focusDone) {
         handled = OnMouseDown(point);
         break;
     case TEvent::kExtendedMouse:
-        handled = OnExtendedMouseEvent(point, TPlatform::ExtendedMouseEvents(event->code));
+        handled = OnExtendedMouseEvent(point, TMouseCodes::ExtendedMouseEvents(event->code));
         break;
     case TEvent::kMouseUp:
         handled = OnMouseUp(point);

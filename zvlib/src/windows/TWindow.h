@@ -3,7 +3,7 @@
 #include "core/ClassId.h"
 #include "core/Math.h"
 #include "core/str.h"
-#include "platform/TPlatform.h"
+#include "platform/TEvent.h"
 #include "windows/TWindowFactory.h"
 
 #include <cstdint>
@@ -72,7 +72,7 @@ public:
     virtual bool OnMessage(TMessage* message);
     virtual bool OnTaskAnimate();
     virtual bool OnMouseDown(const TPoint& point);
-    virtual bool OnExtendedMouseEvent(const TPoint& point, TPlatform::ExtendedMouseEvents event);
+    virtual bool OnExtendedMouseEvent(const TPoint& point, TMouseCodes::ExtendedMouseEvents event);
     virtual bool OnMouseUp(const TPoint& point);
     virtual bool OnMouseMove(const TPoint& point);
     virtual bool OnMouseLeave();

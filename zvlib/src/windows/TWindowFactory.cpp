@@ -1,7 +1,7 @@
 // TWindowFactory: the factory table and the type-name table.
 #include "windows/TWindowFactory.h"
 
-#include "platform/TPlatform.h"
+#include "core/Log.h"
 #include "windows/TWindow.h"
 
 namespace {

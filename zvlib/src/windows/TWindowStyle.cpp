@@ -1,7 +1,7 @@
 // TWindowStyle: the look-up through the default style chain and the typed conversions.
 #include "windows/TWindowStyle.h"
 
-#include "platform/TPlatform.h"
+#include "core/Log.h"
 #include "script/LuaCompat.h"
 #include "script/TLuaFunction.h"
 #include "script/TLuaTable.h"

@@ -1,5 +1,5 @@
 // TConfig: the configuration map's storage and plain access.
-#include "platform/TConfig.h"
+#include "core/TConfig.h"
 
 std::map<str, str> TConfig::mConfigMap;
 
