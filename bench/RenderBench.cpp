@@ -1,5 +1,5 @@
 // Frames per second drawing 2,000 textured, blended 64 by 64 quads at 800 by 600, beside plain OpenGL doing the same.
-#include "host/TPlatformData.h"
+#include "platform/TPlatformData.h"
 #include "render/TDrawSpec.h"
 #include "render/TGLDisplayHandler.h"
 #include "render/TGLTextureData.h"

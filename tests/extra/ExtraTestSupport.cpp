@@ -4,8 +4,8 @@
 #include "SpineTestSupport.h"
 
 #include "host/THeadlessHost.h"
-#include "host/TPlatformData.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "platform/ZentroviaExec.h"
 
 namespace extratest {

@@ -1,14 +1,14 @@
 // Tests of the movie window: starts that fail cleanly, the private temporary files, the page and the loader.
 #include "ExtraTestSupport.h"
 
-#include "host/TPlatformData.h"
+#include "image/PngImage.h"
 #include "movie/MovieLoader.h"
 #include "movie/TFlashHost.h"
 #include "movie/TFlashHostData.h"
 #include "movie/TMoviePlayer.h"
-#include "image/PngImage.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "windows/TModalWindow.h"
 #include "windows/TWindowManager.h"
 #include "windows/TWindowScript.h"

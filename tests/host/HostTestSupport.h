@@ -1,7 +1,7 @@
 // Helpers of the host-layer tests: a headless host layer and host events made by hand.
 #pragma once
 #include "host/THeadlessHost.h"
-#include "host/TPlatformData.h"
+#include "platform/TPlatformData.h"
 
 #include <memory>
 #include <vector>

@@ -1,10 +1,10 @@
 // Requests let go while running finish from the platform's idle work, or end at shut-down, leaking nothing.
 #include "NetTestSupport.h"
 
-#include "host/TPlatformData.h"
 #include "net/THttpData.h"
 #include "net/TSimpleHttp.h"
 #include "platform/TEvent.h"
+#include "platform/TPlatformData.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "ParticleTestSupport.h"
 
 #include "TestSupport.h"
-#include "host/TPlatformData.h"
 #include "particles/T2dParticleRenderer.h"
+#include "platform/TPlatformData.h"
 #include "render/TGLDisplayHandler.h"
 #include "render/TRenderer.h"
 #include "render/TTexture.h"

@@ -1,12 +1,12 @@
 // The engine entry end to end on the headless host: order of start-up and shut-down, settings, developer code.
 #include "SpineTestSupport.h"
 
+#include "core/TConfig.h"
 #include "crypto/TEncrypt.h"
 #include "host/THeadlessHost.h"
-#include "host/TPlatformData.h"
-#include "core/TConfig.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "platform/ZentroviaExec.h"
 #include "render/TRenderer.h"
 

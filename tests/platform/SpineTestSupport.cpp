@@ -1,7 +1,7 @@
 // Helpers of the engine-entry tests.
 #include "SpineTestSupport.h"
 
-#include "host/StartupTrace.h"
+#include "platform/StartupTrace.h"
 
 #include <cstdlib>
 #include <unistd.h>

@@ -3,8 +3,8 @@
 #include "RenderTestSupport.h"
 
 #include "host/TLetterbox.h"
-#include "host/TPlatformData.h"
 #include "image/PngImage.h"
+#include "platform/TPlatformData.h"
 #include "render/TBegin2d.h"
 #include "render/TDrawSpec.h"
 #include "render/ZvSaveFrame.h"

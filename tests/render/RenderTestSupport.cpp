@@ -1,7 +1,7 @@
 // Helpers of the render tests: the SDL host and GL context of the run, frames and read-backs.
 #include "RenderTestSupport.h"
 
-#include "host/TPlatformData.h"
+#include "platform/TPlatformData.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,9 +3,9 @@
 
 #include "host/TAudioDevice.h"
 #include "host/THeadlessHost.h"
-#include "host/TPlatformData.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "sound/TSound.h"
 #include "sound/TSoundData.h"
 #include "sound/TSoundInstance.h"

@@ -1,8 +1,8 @@
 // Helpers of the sound tests: Ogg Vorbis fixtures, tones, a headless engine with its sound manager, output analysis.
 #include "SoundTestSupport.h"
 
-#include "host/TPlatformData.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "sound/TSoundManager.h"
 
 #include <vorbis/vorbisenc.h>

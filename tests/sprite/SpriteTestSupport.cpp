@@ -3,8 +3,8 @@
 
 #include "ImageFixtures.h"
 #include "core/Timer.h"
-#include "host/TPlatformData.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "render/TGLDisplayHandler.h"
 #include "render/TRenderer.h"
 #include "tasks/TTaskList.h"

@@ -1,7 +1,7 @@
 // Text through the GL path on a real context: calibration, coverage against FreeType, and placement inside windows.
 #include "TextTestSupport.h"
 
-#include "host/TPlatformData.h"
+#include "platform/TPlatformData.h"
 #include "render/TGLDisplayHandler.h"
 #include "render/TRenderer.h"
 #include "render/TTexture.h"

@@ -2,10 +2,10 @@
 #include "WindowsTestSupport.h"
 
 #include "host/THeadlessHost.h"
-#include "host/TPlatformData.h"
 #include "messages/TMessage.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "tasks/TTask.h"
 #include "tasks/TTaskList.h"
 #include "windows/TModalWindow.h"

@@ -5,10 +5,10 @@
 // <name>"), the slider's value and the button's layer after each step, and
 // saves frames to the paths in EXTRA_DEMO_PNG_<n> (n = 1, 2, 3).
 #include "host/THostEvent.h"
-#include "host/TPlatformData.h"
 #include "messages/TMessage.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "platform/ZentroviaExec.h"
 #include "render/ZvSaveFrame.h"
 #include "widgets/TButton.h"

@@ -3,11 +3,11 @@
 // Prints the start-up steps, the window's size and how the loop ended. With
 // ZV_STARTUP_T0 (nanoseconds of CLOCK_REALTIME when the launcher started the
 // process) it prints the time to the first frame event and closes at once.
-#include "host/StartupTrace.h"
 #include "host/THostEvent.h"
-#include "host/TPlatformData.h"
+#include "platform/StartupTrace.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "platform/ZentroviaExec.h"
 
 #include <cstdio>

@@ -5,9 +5,9 @@
 // and while it changed on every frame.
 #include "core/Color.h"
 #include "host/THostEvent.h"
-#include "host/TPlatformData.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "platform/ZentroviaExec.h"
 #include "render/TRenderer.h"
 #include "render/TTexture.h"

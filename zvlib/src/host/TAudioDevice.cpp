@@ -1,4 +1,4 @@
-// TAudioDevice: the host's audio output that pulls the sound mixer, real or silent.
+// TAudioDevice: the host's audio output that pulls the sound source, real or silent.
 #include "host/TAudioDevice.h"
 
 #include "core/Log.h"
@@ -7,13 +7,13 @@
 
 #include <cstdlib>
 
-TAudioDevice* ZvOpenAudioDevice(TSoundMixer* mixer, bool preferSilent) {
+TAudioDevice* ZvOpenAudioDevice(TAudioSource* source, bool preferSilent) {
     if (!(preferSilent && !getenv("SDL_AUDIODRIVER"))) {
-        TSdlAudioDevice* device = new TSdlAudioDevice(mixer);
+        TSdlAudioDevice* device = new TSdlAudioDevice(source);
         if (device->Open())
             return device;
         WriteDbg("No audio device (%s): sounds play silently.", device->LastError());
         delete device;
     }
-    return new TSilentAudioDevice(mixer);
+    return new TSilentAudioDevice(source);
 }

@@ -23,7 +23,7 @@ public:
     virtual bool TakeFollowingText(THostEvent* text) = 0;
     // Appends an event to the host's own queue (commands, close requests).
     virtual void PostEvent(const THostEvent& event) = 0;
-    // The modifier keys held now, as TEvent modifier bits.
+    // The modifier keys held now (THostEvent::kModShift and the others).
     virtual uint32_t Modifiers() = 0;
     virtual void Sleep(uint32_t ms) = 0;
 

@@ -49,6 +49,9 @@ struct THostEvent {
         kCommand,      // a command the host layer posted to itself (command)
     };
 
+    // Modifier bits of THost::Modifiers, the same bits as TEvent's.
+    enum : uint32_t { kModShift = 1, kModControl = 2, kModOption = 4 };
+
     // Host mouse buttons, numbered as the toolkit numbers them.
     enum : int32_t { kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 3 };
 

@@ -1,7 +1,5 @@
-// TSdlAudioDevice: the SDL audio device that pulls the sound mixer on SDL's audio thread.
+// TSdlAudioDevice: the SDL audio device that pulls the sound source on SDL's audio thread.
 #include "host/TSdlAudioDevice.h"
-
-#include "sound/TSoundMixer.h"
 
 #include <SDL.h>
 
@@ -15,7 +13,7 @@ const int kWantFrames = 1024;
 
 }  // namespace
 
-TSdlAudioDevice::TSdlAudioDevice(TSoundMixer* mixer) : mMixer(mixer) {}
+TSdlAudioDevice::TSdlAudioDevice(TAudioSource* source) : mSource(source) {}
 
 TSdlAudioDevice::~TSdlAudioDevice() {
     if (mDevice)
@@ -46,7 +44,7 @@ bool TSdlAudioDevice::Open() {
         return false;
     }
     mChannels = have.channels == 1 ? 1 : 2;
-    mMixer->SetOutput(have.freq, mChannels);
+    mSource->SetOutput(have.freq, mChannels);
     const char* driver = SDL_GetCurrentAudioDriver();
     mDriver = driver ? driver : "";
     SDL_PauseAudioDevice(mDevice, 0);
@@ -56,5 +54,5 @@ bool TSdlAudioDevice::Open() {
 void TSdlAudioDevice::Callback(void* user, uint8_t* stream, int bytes) {
     TSdlAudioDevice* self = static_cast<TSdlAudioDevice*>(user);
     int frames = bytes / int(sizeof(int16_t) * self->mChannels);
-    self->mMixer->Render(reinterpret_cast<int16_t*>(stream), frames);
+    self->mSource->Render(reinterpret_cast<int16_t*>(stream), frames);
 }

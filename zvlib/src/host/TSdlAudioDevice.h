@@ -1,4 +1,4 @@
-// TSdlAudioDevice: the SDL audio device that pulls the sound mixer on SDL's audio thread.
+// TSdlAudioDevice: the SDL audio device that pulls the sound source on SDL's audio thread.
 #pragma once
 #include "host/TAudioDevice.h"
 
@@ -8,7 +8,7 @@
 // converts to whatever the hardware takes.
 class TSdlAudioDevice : public TAudioDevice {
 public:
-    explicit TSdlAudioDevice(TSoundMixer* mixer);
+    explicit TSdlAudioDevice(TAudioSource* source);
     ~TSdlAudioDevice() override;
     // False, with the reason in LastError(), when no device opened.
     bool Open();
@@ -19,7 +19,7 @@ public:
 private:
     static void Callback(void* user, uint8_t* stream, int bytes);
 
-    TSoundMixer* mMixer;
+    TAudioSource* mSource;
     uint32_t mDevice = 0;
     bool mSubsystem = false;
     int mChannels = 2;

@@ -1,8 +1,6 @@
 // TSdlHost: SDL2 window, OpenGL context, event conversion, cursor and URL opening.
 #include "host/TSdlHost.h"
 
-#include "platform/TEvent.h"
-
 #include <SDL.h>
 
 #include <cstring>
@@ -200,11 +198,11 @@ uint32_t TSdlHost::Modifiers() {
     SDL_Keymod mod = SDL_GetModState();
     uint32_t bits = 0;
     if (mod & KMOD_SHIFT)
-        bits |= TEvent::kShift;
+        bits |= THostEvent::kModShift;
     if (mod & KMOD_CTRL)
-        bits |= TEvent::kControl;
+        bits |= THostEvent::kModControl;
     if (mod & KMOD_ALT)
-        bits |= TEvent::kOption;
+        bits |= THostEvent::kModOption;
     return bits;
 }
 

@@ -6,11 +6,11 @@
 // 44100 frames a second, so the bookkeeping above runs as with real output.
 class TSilentAudioDevice : public TAudioDevice {
 public:
-    explicit TSilentAudioDevice(TSoundMixer* mixer);
+    explicit TSilentAudioDevice(TAudioSource* source);
     ~TSilentAudioDevice() override;
     bool IsSilent() const override { return true; }
     const char* DriverName() const override { return "silent"; }
 
 private:
-    TSoundMixer* mMixer;
+    TAudioSource* mSource;
 };

@@ -2,10 +2,10 @@
 #include "movie/TFlashHostData.h"
 
 #include "files/TFile.h"
-#include "host/TPlatformData.h"
 #include "movie/MovieLoader.h"
 #include "movie/TMoviePlayer.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "strings/TStringTable.h"
 #include "windows/TWindowManager.h"
 

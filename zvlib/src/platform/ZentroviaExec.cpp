@@ -1,9 +1,9 @@
 // ZentroviaExec: the engine entry: start-up in order, the game's start function, shut-down in order.
 #include "platform/ZentroviaExec.h"
 
-#include "host/StartupTrace.h"
-#include "host/TPlatformData.h"
+#include "platform/StartupTrace.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "render/TRenderer.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "render/TGLDisplayHandler.h"
 
-#include "host/TPlatformData.h"
+#include "platform/TPlatformData.h"
 #include "render/TGLTextureData.h"
 #include "render/TTexture.h"
 #include "render/TVertexSet.h"

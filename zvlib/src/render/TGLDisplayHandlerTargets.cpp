@@ -3,7 +3,7 @@
 #include "render/TGLDisplayHandler.h"
 
 #include "host/TLetterbox.h"
-#include "host/TPlatformData.h"
+#include "platform/TPlatformData.h"
 #include "render/TDrawSpec.h"
 #include "render/TGLTextureData.h"
 #include "render/TTexture.h"

@@ -2,7 +2,7 @@
 #include "render/TRenderer.h"
 
 #include "core/Log.h"
-#include "host/TPlatformData.h"
+#include "platform/TPlatformData.h"
 #include "render/TGLDisplayHandler.h"
 #include "render/TTexture.h"
 #include "render/TTextureData.h"

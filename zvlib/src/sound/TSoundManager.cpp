@@ -2,8 +2,8 @@
 #include "sound/TSoundManager.h"
 
 #include "host/TAudioDevice.h"
-#include "host/TPlatformData.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "sound/TSoundManagerData.h"
 #include "sound/TSoundMixer.h"
 #include "sound/TSoundStream.h"

@@ -1,5 +1,7 @@
 // TSoundMixer: the software mixer behind every sound channel, fed to the audio device.
 #pragma once
+#include "host/TAudioDevice.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -17,24 +19,24 @@ typedef std::shared_ptr<const int16_t[]> TSampleBlock;
 // Render and Advance run on the audio device's thread; everything else on the
 // main thread. All channel state is guarded by one mutex. The audio thread
 // never allocates or frees: buffers are released only by main-thread calls.
-class TSoundMixer {
+class TSoundMixer : public TAudioSource {
 public:
     static const int kMaxChannels = 256;
     static const int kFullLevel = 256;
 
     TSoundMixer();
-    ~TSoundMixer();
+    ~TSoundMixer() override;
     TSoundMixer(const TSoundMixer&) = delete;
     TSoundMixer& operator=(const TSoundMixer&) = delete;
 
     // The device's format: frames per second and interleaved channels (1 or 2).
-    void SetOutput(int rate, int channels);
+    void SetOutput(int rate, int channels) override;
     int OutputRate() const { return mOutRate; }
     int OutputChannels() const { return mOutChannels; }
     // With no device thread to pull the output, time itself moves the
     // channels on: every main-thread call first advances them by the wall
     // time since the last one, at the output rate.
-    void SetWallClock(bool on);
+    void SetWallClock(bool on) override;
 
     // A new channel (silent, idle, full level), or -1 when all are taken.
     int OpenChannel();
@@ -67,7 +69,7 @@ public:
 
     // Audio thread: mixes the next frames into out (OutputChannels() per
     // frame), saturated to 16 bits.
-    void Render(int16_t* out, int frames);
+    void Render(int16_t* out, int frames) override;
     // Moves every playing channel on by frames without producing output.
     void Advance(int64_t frames);
 

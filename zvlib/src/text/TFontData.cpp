@@ -2,8 +2,8 @@
 #include "text/TFontData.h"
 
 #include "files/ZvFile.h"
-#include "host/TPlatformData.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "text/TMvecFont.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // TTextGraphic: rich-text layout, drawing and link picking; see the header.
 #include "text/TTextGraphic.h"
 
-#include "host/TPlatformData.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "text/TFontData.h"
 #include "text/TMvecFont.h"
 #include "text/TTextState.h"

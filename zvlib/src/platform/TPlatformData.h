@@ -1,4 +1,4 @@
-// TPlatformData: the host layer: window, context, events, cursor, folders and the engine's managers.
+// TPlatformData: the engine's spine over the host: window, context, events, cursor, folders and the managers.
 #pragma once
 #include "core/Math.h"
 #include "core/TRandom.h"

@@ -1,14 +1,14 @@
-// TPlatformData: building and tearing down the host layer, its folders and managers.
-#include "host/TPlatformData.h"
+// TPlatformData: building and tearing down the spine: the host, its folders and the managers.
+#include "platform/TPlatformData.h"
 
 #include "assets/TAssetManager.h"
 #include "core/Log.h"
 #include "core/Timer.h"
 #include "files/TFile.h"
 #include "files/ZvFolders.h"
-#include "host/StartupTrace.h"
 #include "host/THeadlessHost.h"
 #include "host/TSdlHost.h"
+#include "platform/StartupTrace.h"
 #include "render/TGLDisplayHandler.h"
 #include "sound/TSoundManager.h"
 #include "strings/TStringTable.h"

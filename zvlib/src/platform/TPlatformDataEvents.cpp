@@ -1,5 +1,5 @@
 // TPlatformData: host events translated into TEvent records, and the event pump.
-#include "host/TPlatformData.h"
+#include "platform/TPlatformData.h"
 
 #include "host/THost.h"
 #include "host/THostEvent.h"
@@ -10,6 +10,12 @@
 
 #include <cctype>
 #include <vector>
+
+// The host's modifier bits pass into TEvent records unchanged.
+static_assert(uint32_t(THostEvent::kModShift) == uint32_t(TEvent::kShift) &&
+                  uint32_t(THostEvent::kModControl) == uint32_t(TEvent::kControl) &&
+                  uint32_t(THostEvent::kModOption) == uint32_t(TEvent::kOption),
+              "host and event modifier bits agree");
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The start-up step recorder: one function pointer, null in normal runs.
-#include "host/StartupTrace.h"
+#include "platform/StartupTrace.h"
 
 namespace {
 TStartupRecorder sRecorder = nullptr;

@@ -1,5 +1,5 @@
 // TPlatformData: the window and its context, full screen, the cursor, the title, the browser.
-#include "host/TPlatformData.h"
+#include "platform/TPlatformData.h"
 
 #include "core/Log.h"
 #include "files/TFile.h"
