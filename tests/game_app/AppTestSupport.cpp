@@ -1,0 +1,26 @@
+// Helpers of the game's start-up tests.
+#include "AppTestSupport.h"
+
+#include "TestSupport.h"
+#include "WindowsTestSupport.h"
+
+#include "platform/TPlatform.h"
+#include "strings/TStringTable.h"
+#include "windows/TWindowManager.h"
+
+namespace apptest {
+
+int RunWithShippedAssets(const std::function<void(TPlatform*, TWindowManager*)>& body) {
+    return wintest::RunEngine([&](TPlatform* platform, TWindowManager* wm) {
+        // The engine runs in a fresh working folder: the shipped files go
+        // there and are read as the engine reads them at start.
+        for (const char* name : {"settings.xml", "strings.xml"})
+            zvtest::WriteFile(std::string("assets/") + name,
+                              zvtest::ReadFile(std::string(TF_ASSETS_DIR) + "/" + name));
+        TPlatform::LoadSettings(str("::assets/settings.xml"));
+        platform->GetStringTable()->LoadStringTable(str("strings.xml"));
+        body(platform, wm);
+    });
+}
+
+}  // namespace apptest
