@@ -9,9 +9,9 @@
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
 #include "platform/TPlatformData.h"
+#include "ui/TWindowScript.h"
 #include "windows/TModalWindow.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "render/TTexture.h"
 #include "render/TTransformedLitVert.h"
 #include "script/TLuaTable.h"
+#include "ui/TWindowScript.h"
 #include "widgets/TImage.h"
 #include "widgets/TSlider.h"
 #include "windows/TModalWindow.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 #include "windows/TWindowStyle.h"
 
 #include <gtest/gtest.h>

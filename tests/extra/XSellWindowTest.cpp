@@ -4,11 +4,11 @@
 #include "host/THeadlessHost.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
+#include "ui/TWindowScript.h"
 #include "widgets/TText.h"
 #include "widgets/TXSellWindow.h"
 #include "windows/TModalWindow.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 
 #include <gtest/gtest.h>
 

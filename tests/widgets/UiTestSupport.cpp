@@ -8,8 +8,8 @@
 #include "platform/TPlatform.h"
 #include "script/LuaCompat.h"
 #include "tasks/TTaskList.h"
+#include "ui/TWindowScript.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 
 #include <list>
 #include <memory>

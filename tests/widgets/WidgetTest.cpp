@@ -5,12 +5,12 @@
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
 #include "text/TTextGraphic.h"
+#include "ui/TWindowScript.h"
 #include "widgets/TButton.h"
 #include "widgets/TText.h"
 #include "widgets/TTextEdit.h"
 #include "windows/TModalWindow.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 
 #include <gtest/gtest.h>
 

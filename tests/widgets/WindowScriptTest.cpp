@@ -6,12 +6,12 @@
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
 #include "script/TLuaFunction.h"
+#include "ui/TWindowScript.h"
 #include "widgets/TButton.h"
 #include "widgets/TText.h"
 #include "windows/TModalWindow.h"
 #include "windows/TScreen.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "platform/TPlatformData.h"
 #include "tasks/TTask.h"
 #include "tasks/TTaskList.h"
+#include "ui/TWindowScript.h"
 #include "windows/TModalWindow.h"
 #include "windows/TScreen.h"
 #include "windows/TWindowAnim.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,10 @@
 #include "platform/ZentroviaExec.h"
 #include "render/ZvSaveFrame.h"
 #include "script/TLuaBindings.h"
+#include "ui/TWindowScript.h"
 #include "widgets/TButton.h"
 #include "windows/TModalWindow.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -8,10 +8,10 @@
 #include "platform/ZentroviaExec.h"
 #include "render/TTexture.h"
 #include "render/ZvSaveFrame.h"
+#include "ui/TWindowScript.h"
 #include "widgets/TImage.h"
 #include "windows/TModalWindow.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 
 
 #include <cstdio>

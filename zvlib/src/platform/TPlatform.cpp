@@ -14,9 +14,9 @@
 #include "sound/TSoundManager.h"
 #include "strings/TStringTable.h"
 #include "text/TZvMiniVecDraw.h"
+#include "ui/TWindowScript.h"
 #include "windows/TScreen.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 #include "xml/TXmlNode.h"
 
 #include <cinttypes>

@@ -10,8 +10,8 @@
 #include "widgets/TText.h"
 #include "windows/TModalWindow.h"
 #include "windows/TScreen.h"
+#include "windows/TWindowLanguage.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 #include "windows/TWindowSpider.h"
 #include "windows/TWindowStyle.h"
 
@@ -367,7 +367,7 @@ bool TButton::DoCommand() {
     if (ClosesModal()) {
         if (TModalWindow* modal = FindParentModal())
             manager->PostWindowMessage(new TMessage(TMessage::kCloseWindow, IdName(modal)));
-        if (TWindowScript* script = manager->GetScript())
+        if (TWindowLanguage* script = manager->GetLanguage())
             script->SetGlobalString(str("gReturnValue"), mName);
     }
     TWindow* target = mParent;

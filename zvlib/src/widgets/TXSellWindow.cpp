@@ -3,8 +3,8 @@
 
 #include "platform/TPlatform.h"
 #include "widgets/TText.h"
+#include "windows/TWindowLanguage.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 #include "xml/TXmlNode.h"
 
 #include <strings.h>
@@ -23,7 +23,7 @@ str Numbered(const char* name, int n) {
 
 TXSellWindow::TXSellWindow() {
     TWindowManager* manager = TWindowManager::GetInstance();
-    TWindowScript* script = manager ? manager->GetScript() : nullptr;
+    TWindowLanguage* script = manager ? manager->GetLanguage() : nullptr;
     if (script) {
         mBindings.Bind(script->GetState(), {
             {"SetupXSell", LPCD::Method(this, &TXSellWindow::SetupXSell)},

@@ -1,8 +1,9 @@
-// FindDefault: the default-button search and its calls into the buttons.
+// FindDefault: the default-button search; the window language knows the buttons.
 #include "windows/FindDefault.h"
 
-#include "widgets/TButton.h"
 #include "windows/TWindow.h"
+#include "windows/TWindowLanguage.h"
+#include "windows/TWindowManager.h"
 
 bool FindDefault::Process(TWindow* window) {
     if (IsDefaultButton(window) && window->IsHittable()) {
@@ -13,15 +14,21 @@ bool FindDefault::Process(TWindow* window) {
     return true;
 }
 
+namespace {
+
+TWindowLanguage* Language() {
+    TWindowManager* manager = TWindowManager::GetInstance();
+    return manager ? manager->GetLanguage() : nullptr;
+}
+
+}  // namespace
+
 bool FindDefault::IsDefaultButton(TWindow* window) {
-    TButton* button = ZvCast<TButton>(window);
-    return button && button->IsDefault();
+    TWindowLanguage* language = Language();
+    return language && language->IsDefaultButton(window);
 }
 
 bool FindDefault::DoCommand(TWindow* window) {
-    TButton* button = ZvCast<TButton>(window);
-    if (!button)
-        return false;
-    button->DoCommand();
-    return true;
+    TWindowLanguage* language = Language();
+    return language && language->DoDefaultCommand(window);
 }

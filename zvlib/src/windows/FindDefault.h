@@ -9,8 +9,8 @@ class FindDefault : public TWindowSpider {
 public:
     bool Process(TWindow* window) override;
 
-    // Whether the window is a default button (style key "default"). Buttons
-    // answer this; until they exist no window does.
+    // Whether the window is a default button (style key "default"). The
+    // window language answers this; without one no window is.
     static bool IsDefaultButton(TWindow* window);
     // Runs the default button's command; true when it did something.
     static bool DoCommand(TWindow* button);

@@ -6,12 +6,11 @@
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
 #include "render/TRenderer.h"
-#include "widgets/TXSellWindow.h"
 #include "windows/TModalPoppedSpider.h"
 #include "windows/TModalWindow.h"
 #include "windows/TScreen.h"
 #include "windows/TWindow.h"
-#include "windows/TWindowScript.h"
+#include "windows/TWindowLanguage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,11 +63,11 @@ TWindowManager* TWindowManager::GetInstance() {
 
 // The script.
 
-void TWindowManager::AttachWindowScript(TWindowScript* script) {
+void TWindowManager::AttachWindowScript(TWindowLanguage* script) {
     mScript = script;
     if (!script)
         return;
-    AddWindowType(str("XSellWindow"), TXSellWindow::ClassId());
+    script->RegisterWindowTypes(this);
     if (TModalWindow* top = GetTopModalWindow())
         script->PushWindow(top);
     mBindings.Bind(script->GetState(), {

@@ -18,6 +18,7 @@ class TModalWindow;
 class TScreen;
 class TMessage;
 class TTexture;
+class TWindowLanguage;
 class TWindowScript;
 class TLuaFunction;
 struct TEvent;
@@ -57,10 +58,14 @@ public:
     bool IsScreenDirty() const { return mScreenDirty; }
 
     // The script: the last receiver of messages, and the maker of windows.
-    TWindowScript* GetScript() const { return mScript; }
+    // GetScript gives it as the window script (ui/TWindowScript.h, which its
+    // callers include); code below the window language takes GetLanguage.
+    template <class Script = TWindowScript>
+    Script* GetScript() const { return static_cast<Script*>(mScript); }
+    TWindowLanguage* GetLanguage() const { return mScript; }
     // Records the script and hands it to the platform's task list, which owns
     // it from then on.
-    void AttachWindowScript(TWindowScript* script);
+    void AttachWindowScript(TWindowLanguage* script);
     // Runs a Lua file whose windows become children of the given window.
     bool RunScript(TWindow* window, const char* file);
     bool EnableStringTable(bool enable);
@@ -141,7 +146,7 @@ private:
     TWindow* mUnderPointer = nullptr;
     std::list<TWindow*> mMouseListeners;
     TWindow* mFocus = nullptr;
-    TWindowScript* mScript = nullptr;
+    TWindowLanguage* mScript = nullptr;
     std::deque<TMessage*> mMessages;
     std::vector<TMessageListener*> mMessageListeners;
     THoverHandler* mHoverHandler = nullptr;

@@ -2,7 +2,7 @@
 #pragma once
 #include "core/ClassId.h"
 #include "core/str.h"
-#include "script/TScript.h"
+#include "windows/TWindowLanguage.h"
 
 #include <map>
 #include <vector>
@@ -15,7 +15,7 @@ class TLuaTable;
 
 // Screens and dialogs are Lua scripts run on this state; the interface itself
 // is one coroutine that waits in HandleGetMessage. Main thread only.
-class TWindowScript : public TScript {
+class TWindowScript : public TWindowLanguage {
 public:
     // Wait states.
     enum : int {
@@ -33,22 +33,21 @@ public:
     bool Animate() override;
     bool InjectFunction() override;
 
-    // Defines the Lua constructor of the type (a Lua identifier) and records
-    // its class id (0: a name without a class).
-    void AddWindowType(str typeName, TClassId classId);
+    // The built-in types: Bitmap, Button, Text, TextEdit and Window are the
+    // script's own (made by its constructor); XSellWindow goes to the manager.
+    void RegisterWindowTypes(TWindowManager* manager) override;
+    void AddWindowType(str typeName, TClassId classId) override;
     TClassId GetWindowType(str typeName) const;
-    void PushWindow(TWindow* window);
-    // Never removes the last entry.
-    void PopWindow();
-    // The creation stack becomes only this window (none for null).
-    void NewModalWindow(TWindow* window);
+    void PushWindow(TWindow* window) override;
+    void PopWindow() override;
+    void NewModalWindow(TWindow* window) override;
     TWindow* GetCreationParent() const { return mCreationStack.empty() ? nullptr : mCreationStack.back(); }
     size_t GetCreationDepth() const { return mCreationStack.size(); }
-    // Hands a message and/or a command to the script: at once when it waits
-    // for messages, else queued for its next wait. True when the message was
-    // taken over; a command stays its owner's.
-    bool OnMessage(TMessage* message, TLuaFunction* command);
-    bool EnableStringTable(bool enable);
+    bool OnMessage(TMessage* message, TLuaFunction* command) override;
+    bool EnableStringTable(bool enable) override;
+    // Buttons are the default buttons.
+    bool IsDefaultButton(TWindow* window) override;
+    bool DoDefaultCommand(TWindow* window) override;
     int GetWaitState() const { return mWaitState; }
 
     // Window creation from a description table on top of L's stack.

@@ -1,5 +1,5 @@
 // TWindowScript: the window language's Lua globals, window creation from descriptions, waiting and message delivery.
-#include "windows/TWindowScript.h"
+#include "ui/TWindowScript.h"
 
 #include "core/BuiltinScripts.h"
 #include "messages/MessageLua.h"
@@ -16,6 +16,7 @@
 #include "widgets/TImage.h"
 #include "widgets/TText.h"
 #include "widgets/TTextEdit.h"
+#include "widgets/TXSellWindow.h"
 #include "windows/TLayeredWindow.h"
 #include "windows/TModalWindow.h"
 #include "windows/TScreen.h"
@@ -77,7 +78,7 @@ uint32_t ToCoordinate(double d) {
 }  // namespace
 
 TWindowScript::TWindowScript(lua_State* parent)
-    : TScript(parent), mWaitState(kWaitStart), mStringTable(false)
+    : TWindowLanguage(parent), mWaitState(kWaitStart), mStringTable(false)
 {
     lua_State* L = GetState();
     mWindowBindings.Bind(L, {
@@ -151,6 +152,23 @@ void TWindowScript::RunScreenInit() {
 }
 
 // Types.
+
+void TWindowScript::RegisterWindowTypes(TWindowManager* manager) {
+    manager->AddWindowType(str("XSellWindow"), TXSellWindow::ClassId());
+}
+
+bool TWindowScript::IsDefaultButton(TWindow* window) {
+    TButton* button = ZvCast<TButton>(window);
+    return button && button->IsDefault();
+}
+
+bool TWindowScript::DoDefaultCommand(TWindow* window) {
+    TButton* button = ZvCast<TButton>(window);
+    if (!button)
+        return false;
+    button->DoCommand();
+    return true;
+}
 
 void TWindowScript::AddWindowType(str typeName, TClassId classId) {
     if (!IsIdentifier(typeName)) {
