@@ -9,10 +9,10 @@
 #include "platform/TPlatformData.h"
 #include "prefs/TPrefs.h"
 #include "sound/TSoundManager.h"
+#include "ui/TWindowScript.h"
 #include "windows/TModalWindow.h"
 #include "windows/TScreen.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "prefs/TPrefs.h"
 #include "render/TTexture.h"
 #include "sound/TSoundManager.h"
+#include "ui/TWindowScript.h"
 #include "windows/TModalWindow.h"
 #include "windows/TWindowManager.h"
-#include "windows/TWindowScript.h"
 
 #include <cstdlib>
 
