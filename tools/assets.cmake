@@ -1,5 +1,6 @@
 # Fills ${ZV_ASSETS_DIR}: copies the hand-written assets/ tree and runs the
-# generators of tools/assetgen/ (tile art, sounds, music, layouts) into it.
+# generators of tools/assetgen/ (tile art, sounds, music, layouts, interface
+# art) into it. All of them read the one style sheet, tools/assetgen/style.py.
 #
 # Each generator is one custom command with a stamp file, so a build with
 # nothing changed regenerates nothing. Review images (contact sheet, layout
@@ -20,6 +21,11 @@ execute_process(COMMAND ${ZV_PYTHON3} -c "import PIL" RESULT_VARIABLE zv_pil_mis
   OUTPUT_QUIET ERROR_QUIET)
 if(zv_pil_missing)
   message(WARNING "${ZV_PYTHON3} cannot import PIL (python3-pil): tile art cannot be generated")
+endif()
+execute_process(COMMAND ${ZV_PYTHON3} -c "import cairo" RESULT_VARIABLE zv_cairo_missing
+  OUTPUT_QUIET ERROR_QUIET)
+if(zv_cairo_missing)
+  message(WARNING "${ZV_PYTHON3} cannot import cairo (python3-cairo): interface art cannot be generated")
 endif()
 find_program(ZV_OGGENC oggenc)
 if(NOT ZV_OGGENC)
@@ -43,7 +49,7 @@ add_custom_command(
   COMMENT "Copying hand-written assets"
   VERBATIM)
 
-set(zv_common ${ZV_ASSETGEN_DIR}/assetcommon.py)
+set(zv_common ${ZV_ASSETGEN_DIR}/assetcommon.py ${ZV_ASSETGEN_DIR}/style.py)
 
 add_custom_command(
   OUTPUT ${zv_stamps}/tiles.stamp
@@ -88,9 +94,22 @@ add_custom_command(
   COMMENT "Generating layouts"
   VERBATIM)
 
+# The interface kit: every picture of the screens, from its table. Its review
+# lays a generated board over each location, so it follows tiles and layouts.
+file(GLOB zv_kit_sources CONFIGURE_DEPENDS ${ZV_ASSETGEN_DIR}/kit*.py)
+add_custom_command(
+  OUTPUT ${zv_stamps}/interface.stamp
+  COMMAND ${ZV_PYTHON3} -B ${ZV_ASSETGEN_DIR}/gen_interface.py
+          --out ${ZV_ASSETS_DIR} --review ${ZV_ASSETS_REVIEW_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${zv_stamps}/interface.stamp
+  DEPENDS ${ZV_ASSETGEN_DIR}/gen_interface.py ${ZV_ASSETGEN_DIR}/interface.txt ${zv_kit_sources} ${zv_common}
+          ${zv_stamps}/tiles.stamp ${zv_stamps}/layouts.stamp
+  COMMENT "Generating interface art"
+  VERBATIM)
+
 add_custom_target(assets ALL
   DEPENDS ${zv_stamps}/handwritten.stamp ${zv_stamps}/tiles.stamp ${zv_audio_stamps}
-          ${zv_stamps}/layouts.stamp)
+          ${zv_stamps}/layouts.stamp ${zv_stamps}/interface.stamp)
 
 # Targets registered by other asset tools join `assets` once every tool file
 # has been read, whatever the order of inclusion.

@@ -2,11 +2,13 @@
 import os
 import warnings
 
+import style
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
 EMOJI_STRIKE = 109  # the colour font is bitmap-only; other sizes do not render
-TEXT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-SERIF_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
+TEXT_FONT = style.FONT_FILES["sans_bold"]
+SERIF_FONT = style.FONT_FILES["serif_bold"]
 
 # Board geometry the game uses: grid, tile window, layer offsets, screen.
 LAYERS, COLUMNS, ROWS = 7, 38, 16
