@@ -1,0 +1,16 @@
+// Tile: the identity of one tile face, a suit and an index within it.
+#pragma once
+#include <cstdint>
+
+// A plain value, copied freely; (-1, -1) is no tile. Two tiles are the same
+// face when both fields are equal; there is no ordering.
+struct Tile {
+    int32_t suit = -1;
+    int32_t index = -1;
+
+    Tile() = default;
+    Tile(int32_t s, int32_t i) : suit(s), index(i) {}
+
+    bool operator==(const Tile& o) const { return suit == o.suit && index == o.index; }
+    bool operator!=(const Tile& o) const { return !(*this == o); }
+};
