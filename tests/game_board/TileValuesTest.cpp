@@ -1,6 +1,8 @@
 // Tile values: amounts read from the string table, suit values, diamonds and the two sets of appraisal texts.
 #include "HeadlessEngine.h"
+#include "app/TSettings.h"
 #include "board/TTile.h"
+#include "platform/TPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,24 @@ TEST(TileDiamonds, DefaultThresholdsGiveOneTwoOrThreeToCollectablesOnly) {
         };
         for (const Case& c : cases)
             EXPECT_EQ(TTile::GetDiamondNumber(c.suit, c.index), c.diamonds) << c.suit << "," << c.index;
+    });
+}
+
+TEST(TileDiamonds, ThresholdsAreTheSettingsObjectsOnceItExists) {
+    std::string settings =
+        "<settings><encryptionkey>B5xQAWRUOFUh</encryptionkey><tile_1diamond_req>100</tile_1diamond_req>"
+        "<tile_2diamond_req>200000</tile_2diamond_req><tile_3diamond_req>499999</tile_3diamond_req></settings>";
+    RunHeadlessEngine({{"strings.xml", ValueSheet()}, {"settings.xml", settings}}, [](TPlatform*) {
+        TSettings::CreateSettings();
+        EXPECT_EQ(TTile::GetDiamondNumber(127, 0), 3);  // watch2 499999
+        EXPECT_EQ(TTile::GetDiamondNumber(128, 3), 0);  // clock9 reads 0, below the first threshold
+        // Read once by the settings object: a later change of the configuration does not count.
+        TPlatform::SetConfig(str("tile_3diamond_req"), str("2000000000"));
+        EXPECT_EQ(TTile::GetDiamondNumber(127, 0), 3);
+        TSettings::DeleteSettings();
+        // Without a settings object the shipped defaults hold.
+        EXPECT_EQ(TTile::GetDiamondNumber(127, 0), 1);
+        EXPECT_EQ(TTile::GetDiamondNumber(128, 3), 1);
     });
 }
 

@@ -1,6 +1,7 @@
 // TTile's catalogue statics: face images and names, amounts, suit values, diamonds and appraisal texts.
 #include "board/TTile.h"
 
+#include "app/TSettings.h"
 #include "board/FaceCatalogue.h"
 #include "board/Suit.h"
 #include "platform/TPlatform.h"
@@ -54,13 +55,6 @@ str FaceText(const char* format, const char* set, int suit, int index) {
 
 const char* TextSet(EAppraisalType type) {
     return type == kAppraisalB ? "b" : "c";
-}
-
-// A threshold from the configuration: the default when the key is absent or
-// empty, otherwise the text read as a number.
-int Threshold(const char* key, int fallback) {
-    str value = TPlatform::GetConfig(str(key));
-    return value.length() == 0 ? fallback : value.to_int();
 }
 
 }  // namespace
@@ -135,6 +129,9 @@ int TTile::GetDiamondNumber(int suit, int index) {
     // No face, no piece to decorate: an amount of 0 would still earn one.
     if (!FaceName(suit, index))
         return 0;
-    return CountDiamonds(GetAppraisalAmount(suit, index), Threshold("tile_1diamond_req", 0),
-                         Threshold("tile_2diamond_req", 500000), Threshold("tile_3diamond_req", 1000000));
+    int amount = GetAppraisalAmount(suit, index);
+    const TSettings* settings = TSettings::GetInstance();
+    if (!settings)  // before the game's start or after it: the shipped defaults
+        return CountDiamonds(amount, 0, 500000, 1000000);
+    return CountDiamonds(amount, settings->mOneDiamondReq, settings->mTwoDiamondReq, settings->mThreeDiamondReq);
 }
