@@ -1,6 +1,7 @@
 // Helpers of the slider, layered, cross-promotion and movie window tests.
 #include "ExtraTestSupport.h"
 
+#include "HeadlessEngine.h"
 #include "SpineTestSupport.h"
 
 #include "host/THeadlessHost.h"
@@ -39,13 +40,7 @@ THeadlessHost* Host(TPlatform* platform) {
 }
 
 std::string Sheet(const std::vector<std::pair<std::string, std::string>>& rows) {
-    std::string s =
-        "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
-        " <Worksheet ss:Name=\"Strings\"><Table>\n";
-    for (const auto& r : rows)
-        s += "  <Row><Cell><Data ss:Type=\"String\">" + r.first + "</Data></Cell><Cell><Data ss:Type=\"String\">" +
-             r.second + "</Data></Cell></Row>\n";
-    return s + " </Table></Worksheet>\n</Workbook>\n";
+    return zvtest::StringSheet(rows);
 }
 
 }  // namespace extratest
