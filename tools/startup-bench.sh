@@ -5,8 +5,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$top/build}
-demo="$dir/tests/spine_demo"
-[ -x "$demo" ] || { echo "no $demo: build the target spine_demo first" >&2; exit 1; }
+demo="$dir/tests/entry_demo"
+[ -x "$demo" ] || { echo "no $demo: build the target entry_demo first" >&2; exit 1; }
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$dir"

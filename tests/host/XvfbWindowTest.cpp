@@ -18,9 +18,9 @@ TEST(XvfbWindow, OpensPumpsClosesAndExitsCleanly) {
     // are excused. The back end keeps the GL driver loaded to the end, so its
     // leaks are still named by library.
     zvtest::DisplayChild child;
-    child.program = SPINE_DEMO;
+    child.program = ENTRY_DEMO;
     child.home = tmp.Path();
-    child.suppressions = SPINE_LSAN_SUPPRESSIONS;
+    child.suppressions = ENTRY_LSAN_SUPPRESSIONS;
     zvtest::ChildRun run = zvtest::RunChild(child.Command());
     ASSERT_TRUE(run.started);
     const std::string& text = run.output;

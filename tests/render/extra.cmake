@@ -1,3 +1,2 @@
-# The render tests share the image tests' fixture encoders.
-target_sources(test_render PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/image/ImageFixtures.cpp)
-target_include_directories(test_render PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/image)
+# The present and display-size tests count frames and time: nothing runs beside them.
+set(ZV_RUN_ALONE "Present.*:Display.*")

@@ -1,3 +1,2 @@
-# The sound tests make their Ogg Vorbis fixtures in the test with libvorbisenc.
-pkg_check_modules(ZV_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
-target_link_libraries(test_sound PRIVATE PkgConfig::ZV_VORBISENC)
+# The output test times real playback through an SDL driver.
+set(ZV_RUN_ALONE "SoundOutput.*")

@@ -1,14 +1,8 @@
 # The engine demo: a child program on a real display, fed events by a schedule;
 # the test makes its images and sounds and checks what it saved.
-pkg_check_modules(ZV_UI_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
-target_sources(test_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sound/SoundTestSupport.cpp)
-target_include_directories(test_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sound)
-target_link_libraries(test_ui PRIVATE PkgConfig::ZV_UI_VORBISENC)
 add_executable(ui_demo ${CMAKE_CURRENT_SOURCE_DIR}/ui/demo/UiDemo.cpp)
 # Played by hand it makes its own pictures and click with the tests' encoders.
-target_sources(ui_demo PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sound/SoundTestSupport.cpp)
-target_include_directories(ui_demo PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sound)
-target_link_libraries(ui_demo PRIVATE zvlib zvtestsupport PkgConfig::ZV_UI_VORBISENC ${CMAKE_DL_LIBS})
+target_link_libraries(ui_demo PRIVATE zvlib zvtestsupport ${CMAKE_DL_LIBS})
 set_target_properties(ui_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(test_ui ui_demo)
 target_compile_definitions(test_ui PRIVATE UI_DEMO="$<TARGET_FILE:ui_demo>"
@@ -19,3 +13,4 @@ target_compile_definitions(test_ui PRIVATE UI_DEMO="$<TARGET_FILE:ui_demo>"
 add_custom_target(ui_demo_assets COMMAND ${CMAKE_COMMAND} -E copy_directory
   ${CMAKE_CURRENT_SOURCE_DIR}/ui/demo-assets ${CMAKE_BINARY_DIR}/tests/ui-demo/assets)
 add_dependencies(ui_demo ui_demo_assets)
+set(ZV_RUN_ALONE "UiDemo.*")

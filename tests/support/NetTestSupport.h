@@ -16,7 +16,7 @@ const double kFrameBudgetMs = 25.0;
 const double kFrameBudgetMs = 5.0;
 #endif
 
-// The server this test process started (tests/net/score_server.py), shared by
+// The server this test process started (tests/support/score_server.py), shared by
 // every test; it ends with the process.
 struct ScoreServer {
     int httpPort = 0;

@@ -1,5 +1,5 @@
 // Tests of layered windows: layer membership on adoption and showing one layer.
-#include "ExtraTestSupport.h"
+#include "FixtureEngine.h"
 
 #include "windows/TLayeredWindow.h"
 

@@ -1,5 +1,5 @@
 // Tests of the movie window: starts that fail cleanly, the private temporary files, the page and the loader.
-#include "ExtraTestSupport.h"
+#include "FixtureEngine.h"
 
 #include "image/PngImage.h"
 #include "movie/MovieLoader.h"
@@ -19,7 +19,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-using extratest::RunEngine;
+using zvtest::RunEngine;
 
 namespace {
 
@@ -325,7 +325,7 @@ TEST(MovieWindow, StringsFileHoldsFlashLabelsInOrderOnlyWhenAsked) {
     PlayerScope scope(&player);
     std::map<std::string, std::string> files = kMovies;
     files["assets/strings.xml"] =
-        extratest::Sheet({{"FLASH_x", "y"}, {"flash_lower", "no"}, {"other", "no"}, {"FLASH_title", "Hello"}});
+        zvtest::Sheet({{"FLASH_x", "y"}, {"flash_lower", "no"}, {"other", "no"}, {"FLASH_title", "Hello"}});
     RunEngine(files, [&](TPlatform*, TWindowManager*) {
         TFlashHost with("intro.swf");
         ASSERT_TRUE(with.Start(false, true, false));

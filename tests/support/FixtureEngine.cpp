@@ -1,15 +1,15 @@
-// Helpers of the slider, layered, cross-promotion and movie window tests.
-#include "ExtraTestSupport.h"
+// FixtureEngine: the engine run over fixture files.
+#include "FixtureEngine.h"
 
 #include "HeadlessEngine.h"
-#include "SpineTestSupport.h"
+#include "HeadlessWorld.h"
 
 #include "host/THeadlessHost.h"
 #include "platform/TPlatform.h"
 #include "platform/TPlatformData.h"
 #include "platform/ZentroviaExec.h"
 
-namespace extratest {
+namespace zvtest {
 
 namespace {
 
@@ -24,11 +24,11 @@ void Start(TPlatform* platform, const char*) {
 
 int RunEngine(const std::map<std::string, std::string>& files,
               const std::function<void(TPlatform*, TWindowManager*)>& body) {
-    spinetest::HeadlessWorld world;
+    zvtest::HeadlessWorld world;
     for (const auto& f : files)
         zvtest::WriteFile(world.Dir() / f.first, f.second);
     sBody = &body;
-    char prog[] = "extra";
+    char prog[] = "fixture";
     char* argv[] = {prog, nullptr};
     int status = ZentroviaExec(1, argv, &Start, false);
     sBody = nullptr;
@@ -43,4 +43,4 @@ std::string Sheet(const std::vector<std::pair<std::string, std::string>>& rows) 
     return zvtest::StringSheet(rows);
 }
 
-}  // namespace extratest
+}  // namespace zvtest

@@ -1,9 +1,9 @@
 // The slider and layered-window screen on a real display, driven by mouse events, saving PNG frames.
 //
-// Runs in a folder holding assets/ (the screen script "scripts/extrademo.lua"
+// Runs in a folder holding assets/ (the screen script "scripts/sliderdemo.lua"
 // and its pictures). Prints every message the panel receives ("msg <type>
 // <name>"), the slider's value and the button's layer after each step, and
-// saves frames to the paths in EXTRA_DEMO_PNG_<n> (n = 1, 2, 3).
+// saves frames to the paths in SLIDER_DEMO_PNG_<n> (n = 1, 2, 3).
 #include "host/THostEvent.h"
 #include "messages/TMessage.h"
 #include "platform/TEvent.h"
@@ -68,7 +68,7 @@ void Report(const char* step, TSlider* slider, TButton* button) {
 }
 
 void Save(int n) {
-    std::string key = "EXTRA_DEMO_PNG_" + std::to_string(n);
+    std::string key = "SLIDER_DEMO_PNG_" + std::to_string(n);
     const char* png = getenv(key.c_str());
     printf("saved %d: %d\n", n, png && ZvSaveFramePng(png) ? 1 : 0);
 }
@@ -82,7 +82,7 @@ void DemoStart(TPlatform* platform, const char*) {
     TModalWindow* modal = new TModalWindow;
     modal->SetWindowSize(800, 600);
     wm->PushModal(modal);
-    if (!wm->RunScript(modal, "scripts/extrademo.lua"))
+    if (!wm->RunScript(modal, "scripts/sliderdemo.lua"))
         printf("screen script failed\n");
     TSlider* slider = ZvCast<TSlider>(modal->GetChildWindow(str("volume"), -1));
     TButton* button = ZvCast<TButton>(modal->GetChildWindow(str("layered"), -1));

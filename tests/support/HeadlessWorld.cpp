@@ -1,12 +1,12 @@
-// Helpers of the engine-entry tests.
-#include "SpineTestSupport.h"
+// HeadlessWorld: the temporary world and the step recorder.
+#include "HeadlessWorld.h"
 
 #include "platform/StartupTrace.h"
 
 #include <cstdlib>
 #include <unistd.h>
 
-namespace spinetest {
+namespace zvtest {
 
 namespace {
 
@@ -47,4 +47,4 @@ void StopRecording() {
     ZvSetStartupRecorder(nullptr);
 }
 
-}  // namespace spinetest
+}  // namespace zvtest

@@ -78,7 +78,7 @@ public:
     void SetUp() override {
         int out[2];
         ASSERT_EQ(pipe(out), 0);
-        const std::string script = std::string(ZV_TEST_SOURCE_DIR) + "/net/score_server.py";
+        const std::string script = std::string(ZV_TEST_SOURCE_DIR) + "/support/score_server.py";
         fflush(nullptr);
         sServerPid = fork();
         ASSERT_GE(sServerPid, 0);

@@ -1,11 +1,11 @@
-// Helpers of the engine-entry tests: a headless engine in a temporary working folder.
+// HeadlessWorld: a headless engine in a temporary working folder, and the recorder of start-up steps.
 #pragma once
 #include "TestSupport.h"
 
 #include <string>
 #include <vector>
 
-namespace spinetest {
+namespace zvtest {
 
 // Runs the test inside a fresh folder (with assets/ when settings are given),
 // with the headless host and temporary XDG folders; restores all on leaving.
@@ -28,4 +28,4 @@ std::vector<std::string>& RecordedSteps();
 void StartRecording();
 void StopRecording();
 
-}  // namespace spinetest
+}  // namespace zvtest

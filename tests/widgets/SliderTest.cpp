@@ -1,5 +1,5 @@
 // Tests of sliders: direction and size from the style, thumb placement, the rail's quads, dragging and clicks.
-#include "ExtraTestSupport.h"
+#include "FixtureEngine.h"
 
 #include "image/PngImage.h"
 #include "messages/TMessage.h"
@@ -19,7 +19,7 @@
 
 #include <memory>
 
-using extratest::RunEngine;
+using zvtest::RunEngine;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Helpers of the window tests.
 #include "WindowsTestSupport.h"
 
-#include "SpineTestSupport.h"
+#include "HeadlessWorld.h"
 
 #include "core/Timer.h"
 #include "messages/TMessage.h"
@@ -31,7 +31,7 @@ void Start(TPlatform* platform, const char*) {
 }  // namespace
 
 int RunEngine(const std::function<void(TPlatform*, TWindowManager*)>& body) {
-    spinetest::HeadlessWorld world;
+    zvtest::HeadlessWorld world;
     sBody = &body;
     char prog[] = "windows";
     char* argv[] = {prog, nullptr};

@@ -22,7 +22,7 @@ std::string Solid(int w, int h, unsigned int colour) {
     return zvtest::ReadFile(path);
 }
 
-TEST(XvfbExtraDemo, SliderDragsAndClicksAndTheButtonSwitchesLayers) {
+TEST(XvfbSliderDemo, SliderDragsAndClicksAndTheButtonSwitchesLayers) {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display (run under xvfb-run)";
     zvtest::TempDir dir;
@@ -37,15 +37,15 @@ TEST(XvfbExtraDemo, SliderDragsAndClicksAndTheButtonSwitchesLayers) {
     };
     for (const auto& p : pictures)
         ASSERT_TRUE(zvtest::WriteFile(dir / (std::string("assets/demo/") + p.name + ".png"), Solid(p.w, p.h, p.colour)));
-    ASSERT_TRUE(zvtest::WriteFile(dir / "assets/scripts/extrademo.lua", zvtest::ReadFile(EXTRA_DEMO_SCREEN)));
+    ASSERT_TRUE(zvtest::WriteFile(dir / "assets/scripts/sliderdemo.lua", zvtest::ReadFile(SLIDER_DEMO_SCREEN)));
 
     zvtest::DisplayChild child;
-    child.program = EXTRA_DEMO;
+    child.program = SLIDER_DEMO;
     child.home = dir.Path();
     child.workDir = dir.Path();
-    child.suppressions = EXTRA_LSAN_SUPPRESSIONS;
+    child.suppressions = SLIDER_LSAN_SUPPRESSIONS;
     for (int n = 1; n <= 3; ++n)
-        child.variables += " EXTRA_DEMO_PNG_" + std::to_string(n) + "=" + dir / ("frame" + std::to_string(n) + ".png");
+        child.variables += " SLIDER_DEMO_PNG_" + std::to_string(n) + "=" + dir / ("frame" + std::to_string(n) + ".png");
     zvtest::ChildRun run = zvtest::RunChild(child.Command());
     ASSERT_TRUE(run.started);
     const std::string& text = run.output;

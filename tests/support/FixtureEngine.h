@@ -1,4 +1,4 @@
-// Helpers of the slider, layered, cross-promotion and movie window tests: a headless engine over fixture files.
+// FixtureEngine: a headless engine run over fixture files, for the window tests that need assets and string tables.
 #pragma once
 #include "TestSupport.h"
 
@@ -12,7 +12,7 @@ class TPlatform;
 class TWindowManager;
 class THeadlessHost;
 
-namespace extratest {
+namespace zvtest {
 
 // Runs body inside the engine on the headless host after the display is set,
 // in a fresh working folder holding the given files (paths relative to it,
@@ -26,4 +26,4 @@ THeadlessHost* Host(TPlatform* platform);
 // A spreadsheet-XML string table of label and text rows.
 std::string Sheet(const std::vector<std::pair<std::string, std::string>>& rows);
 
-}  // namespace extratest
+}  // namespace zvtest

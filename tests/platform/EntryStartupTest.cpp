@@ -1,5 +1,5 @@
 // The engine entry end to end on the headless host: order of start-up and shut-down, settings, developer code.
-#include "SpineTestSupport.h"
+#include "HeadlessWorld.h"
 
 #include "core/TConfig.h"
 #include "crypto/TEncrypt.h"
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-using spinetest::HeadlessWorld;
-using spinetest::RecordedSteps;
+using zvtest::HeadlessWorld;
+using zvtest::RecordedSteps;
 
 namespace {
 
@@ -43,20 +43,20 @@ struct Seen {
 Seen sSeen;
 
 void RecordingStart(TPlatform* platform, const char* commandLine) {
-    spinetest::RecordedSteps().push_back("game: start");
+    zvtest::RecordedSteps().push_back("game: start");
     sSeen.called = true;
     sSeen.commandLine = commandLine;
     sSeen.hadWindowManager = platform->GetWindowManager() != nullptr;
     sSeen.hadSoundManager = platform->GetSoundManager() != nullptr;
 }
 
-TEST(SpineStartup, StartAndShutDownRunInOrder) {
+TEST(EntryStartup, StartAndShutDownRunInOrder) {
     HeadlessWorld world;
     sSeen = Seen();
     char* argv[] = {kProg, kArgA, nullptr};
-    spinetest::StartRecording();
+    zvtest::StartRecording();
     int status = ZentroviaExec(2, argv, &RecordingStart, false);
-    spinetest::StopRecording();
+    zvtest::StopRecording();
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(sSeen.called);
     EXPECT_EQ(sSeen.commandLine, "prog a ");
@@ -114,7 +114,7 @@ void SettingsStart(TPlatform*, const char*) {
     sSeen.reserved.push_back(TPlatform::GetConfig(str("cheatcode")).c_str());
 }
 
-TEST(SpineStartup, SettingsFileCannotSetReservedKeys) {
+TEST(EntryStartup, SettingsFileCannotSetReservedKeys) {
     HeadlessWorld world(
         "<?xml version=\"1.0\"?>\n<settings>\n"
         "  <hiscorelocal>1</hiscorelocal>\n"
@@ -155,7 +155,7 @@ void ComputerIdStart(TPlatform*, const char*) {
     sCheatArg = std::string("--cheat=") + cipher.EncryptStr(TPlatform::GetConfig(str(TPlatform::kComputerId))).c_str();
 }
 
-TEST(SpineStartup, DeveloperCodeIsCheckedWhenTheGameSetsTheKey) {
+TEST(EntryStartup, DeveloperCodeIsCheckedWhenTheGameSetsTheKey) {
     HeadlessWorld world("<settings><encryptionkey>QUJDREVGR0hJSktM</encryptionkey></settings>");
     char* plain[] = {kProg, nullptr};
     ASSERT_EQ(ZentroviaExec(1, plain, &ComputerIdStart, false), 0);
@@ -182,14 +182,14 @@ void ThrowingStart(TPlatform*, const char*) {
     throw std::runtime_error("boom");
 }
 
-TEST(SpineStartup, EscapingExceptionIsReportedAndExitsNonZeroAfterShutDown) {
+TEST(EntryStartup, EscapingExceptionIsReportedAndExitsNonZeroAfterShutDown) {
     HeadlessWorld world;
     char* argv[] = {kProg, nullptr};
-    spinetest::StartRecording();
+    zvtest::StartRecording();
     testing::internal::CaptureStderr();
     int status = ZentroviaExec(1, argv, &ThrowingStart, false);
     std::string err = testing::internal::GetCapturedStderr();
-    spinetest::StopRecording();
+    zvtest::StopRecording();
     EXPECT_NE(status, 0);
     EXPECT_NE(err.find("Unhandled exception\n"), std::string::npos);
     EXPECT_EQ(RecordedSteps().back(), "facade down: file system shut-down");
@@ -213,7 +213,7 @@ void PumpingStart(TPlatform* platform, const char*) {
     }
 }
 
-TEST(SpineStartup, StartFunctionPumpsFramesUntilTheCloseRequest) {
+TEST(EntryStartup, StartFunctionPumpsFramesUntilTheCloseRequest) {
     HeadlessWorld world;
     sSeen = Seen();
     char* argv[] = {kProg, nullptr};

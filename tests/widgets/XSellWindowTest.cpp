@@ -1,5 +1,5 @@
 // Tests of the cross-promotion window: slots from the data file, the site link, centre texts, centring and links.
-#include "ExtraTestSupport.h"
+#include "FixtureEngine.h"
 
 #include "host/THeadlessHost.h"
 #include "platform/TEvent.h"
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using extratest::RunEngine;
+using zvtest::RunEngine;
 
 namespace {
 
@@ -148,7 +148,7 @@ TEST(XSellWindow, ClickOpensTheSlotsAddressThroughTheBrowser) {
     RunEngine(files, [&](TPlatform* platform, TWindowManager* manager) {
         TXSellWindow* w = Build(manager);
         ASSERT_NE(w, nullptr);
-        std::vector<std::string>& opened = extratest::Host(platform)->mOpened;
+        std::vector<std::string>& opened = zvtest::Host(platform)->mOpened;
         // Slot 2's button is centred on (400, 120): it spans 340..460 by 100..140.
         Click(manager, 400, 120);
         ASSERT_EQ(opened.size(), 1u);
@@ -170,7 +170,7 @@ TEST(XSellWindow, EmptyOddAndOutOfRangeLinksOpenNothing) {
         EXPECT_FALSE(Find(w, "gamesite")->IsVisible()) << "no site link hides its button";
         for (int n : {-1, 0, 1, 2, 3, 4, 5, 8, 1000})
             w->LaunchGameLink(n);
-        EXPECT_TRUE(extratest::Host(platform)->mOpened.empty());
+        EXPECT_TRUE(zvtest::Host(platform)->mOpened.empty());
     });
 }
 
@@ -199,7 +199,7 @@ TEST(XSellWindow, NewestPanelAnswersTheGlobalsAndAnOldOneLeavesThemAlone) {
         TXSellWindow* second = new TXSellWindow;
         delete first;
         manager->GetScript()->DoLuaString(str("SetupXSell(); LaunchGameLink(1)"));
-        ASSERT_EQ(extratest::Host(platform)->mOpened.size(), 1u);
+        ASSERT_EQ(zvtest::Host(platform)->mOpened.size(), 1u);
         EXPECT_EQ(std::string(second->GetLink(1).c_str()), "https://games.example/1");
         delete second;
         lua_State* L = manager->GetScript()->GetState();

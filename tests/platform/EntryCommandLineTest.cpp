@@ -19,7 +19,7 @@ struct Args {
     int argc() const { return int(text.size()); }
 };
 
-TEST(SpineCommandLine, EveryArgumentFollowedByOneBlank) {
+TEST(EntryCommandLine, EveryArgumentFollowedByOneBlank) {
     Args a({"prog", "a", "b"});
     EXPECT_EQ(ZvBuildCommandLine(a.argc(), a.argv.data()), str("prog a b "));
     Args one({"prog"});
@@ -34,7 +34,7 @@ struct CheatCase {
     const char* code;
 };
 
-TEST(SpineCommandLine, CheatCodeTable) {
+TEST(EntryCommandLine, CheatCodeTable) {
     const CheatCase table[] = {
         {"code after option and separator", {"prog", "x--cheat=C"}, true, "C"},
         {"any separator character", {"prog", "--cheat:abc123"}, true, "abc123"},
