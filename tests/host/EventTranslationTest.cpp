@@ -1,6 +1,8 @@
 // Host events through the headless host into TEvent records: keys, buttons, wheel, focus.
 #include "HostTestSupport.h"
 
+#include "platform/TPlatform.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "platform/TPlatform.h"
 #include "platform/TPlatformData.h"
 #include "platform/ZentroviaExec.h"
+#include "render/TRenderer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,7 @@ void DemoStart(TPlatform* platform, const char*) {
             continue;
         if (++frames == 1 && t0)
             printf("first-frame-ms: %.2f\n", MillisecondsSince(t0));
-        data->EndDraw(true);
+        TRenderer::GetInstance()->EndDraw(true);
         if (frames == (t0 ? 1 : 30)) {
             THostEvent close;
             close.kind = THostEvent::kWindowClose;

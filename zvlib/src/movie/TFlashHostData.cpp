@@ -5,7 +5,6 @@
 #include "movie/MovieLoader.h"
 #include "movie/TMoviePlayer.h"
 #include "platform/TPlatform.h"
-#include "platform/TPlatformData.h"
 #include "strings/TStringTable.h"
 #include "windows/TWindowManager.h"
 

@@ -12,6 +12,7 @@
 #include "platform/TPlatformData.h"
 #include "render/TRenderer.h"
 #include "sound/TSoundManager.h"
+#include "sprite/TSprite.h"
 #include "strings/TStringTable.h"
 #include "text/TZvMiniVecDraw.h"
 #include "ui/TWindowScript.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 
 TPlatform* TPlatform::mPlatform = nullptr;
+bool gbFlashPlaying = false;
 
 const char* const TPlatform::kHiscoreAnonymous = TConfig::kHiscoreAnonymous;
 const char* const TPlatform::kHiscoreLocalOnly = TConfig::kHiscoreLocalOnly;
@@ -155,6 +157,9 @@ TPlatform::~TPlatform() {
     delete mData->mVecDraw;
     mData->mVecDraw = nullptr;
     ZvStartupStep("facade down: renderer shut-down");
+    // The sprites' shared pick target is a GL object: it goes while the
+    // context still exists.
+    TSprite::ReleasePickTarget();
     TRenderer::ShutDown();
     mPlatform = nullptr;
     ZvStartupStep("facade down: delete TStringTable");
@@ -178,6 +183,10 @@ TAssetManager* TPlatform::GetAssetManager() const { return mData->mAssetManager;
 TSoundManager* TPlatform::GetSoundManager() const { return mData->mSoundManager; }
 TStringTable* TPlatform::GetStringTable() const { return mData->mStringTable; }
 TTaskList* TPlatform::GetTaskList() const { return &mData->mTaskList; }
+TFontData* TPlatform::GetFontCache() const { return mData->mFontData; }
+TZvMiniVecDraw* TPlatform::GetVecDraw() const { return mData->mVecDraw; }
+bool TPlatform::GetViewPortScale(float* scale) const { return mData->GetViewPortScale(scale); }
+bool TPlatform::IsHeadless() const { return mData->Headless() != nullptr; }
 void TPlatform::AdoptTask(TTask* task) { mData->mTaskList.AdoptTask(task); }
 bool TPlatform::OrphanTask(TTask* task) { return mData->mTaskList.OrphanTask(task); }
 uint32_t TPlatform::Rand() { return mData->mRandom.Rand32(); }

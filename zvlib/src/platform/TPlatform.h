@@ -18,6 +18,11 @@ class TStringTable;
 class TTaskList;
 class TTask;
 class TTexture;
+class TFontData;
+class TZvMiniVecDraw;
+
+// True while the movie window plays (Option-Return then does not switch modes).
+extern bool gbFlashPlaying;
 
 // The process-wide facade. Configuration access and the log are static so that
 // they work before the facade exists (static initialisers, tools, tests); the
@@ -41,6 +46,14 @@ public:
     TSoundManager* GetSoundManager() const;
     TStringTable* GetStringTable() const;
     TTaskList* GetTaskList() const;
+    // The font cache and the vector drawer of this process (null until the
+    // display is set), and the scale of the view-port when the window shows
+    // the logical screen scaled (false when it does not).
+    TFontData* GetFontCache() const;
+    TZvMiniVecDraw* GetVecDraw() const;
+    bool GetViewPortScale(float* scale) const;
+    // The headless host runs: no window, and sound prefers the silent device.
+    bool IsHeadless() const;
     void AdoptTask(TTask* task);
     bool OrphanTask(TTask* task);
     uint32_t Rand();

@@ -33,7 +33,6 @@
 #define ZV_PRODUCT_VERSION "0"
 #endif
 
-bool gbFlashPlaying = false;
 float gyFlip = 0;
 
 namespace {

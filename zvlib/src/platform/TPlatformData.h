@@ -6,6 +6,7 @@
 #include "host/TLetterbox.h"
 #include "platform/TEvent.h"
 #include "platform/ZentroviaExec.h"
+#include "render/TDisplayHost.h"
 #include "tasks/TTaskList.h"
 
 #include <boost/shared_ptr.hpp>
@@ -25,8 +26,6 @@ class TZvMiniVecDraw;
 class TFontData;
 class TTexture;
 
-// True while the movie window plays (Option-Return then does not switch modes).
-extern bool gbFlashPlaying;
 // The main display's height, taken once the host has started and refreshed by
 // SetFullscreen; the movie window flips vertical coordinates with it.
 extern float gyFlip;
@@ -34,7 +33,7 @@ extern float gyFlip;
 // One per process, made by the engine entry and owned by TPlatform, which
 // reaches it for everything host-specific. Its constructor must not reach
 // TPlatform: the facade does not exist yet. Main thread only.
-class TPlatformData {
+class TPlatformData : public TDisplayHost {
 public:
     enum EHostKind { kHostSdl, kHostHeadless };
 
@@ -43,7 +42,7 @@ public:
     static const unsigned kLogicalHeight = 600;
 
     TPlatformData(int argc, char** argv, bool flag, EHostKind kind = kHostSdl);
-    ~TPlatformData();
+    ~TPlatformData() override;
     TPlatformData(const TPlatformData&) = delete;
     TPlatformData& operator=(const TPlatformData&) = delete;
 
@@ -73,11 +72,14 @@ public:
     void SetDisplay(unsigned width, unsigned height, bool fullScreen);
     bool SetFullscreen(bool fullScreen);
     void SwapDisplayMode();
-    bool IsFullscreen() const { return mFullscreen; }
+    bool IsFullscreen() const override { return mFullscreen; }
     void GetDisplay(unsigned* width, unsigned* height, bool* fullScreen) const;
-    // Makes the context current; false without one.
-    bool BeginDraw(bool);
-    void EndDraw(bool present);
+    // The display back end's view of the window (TDisplayHost).
+    bool MakeCurrent() override;
+    bool WindowSize(int* width, int* height) override;
+    void EndFrame(bool present) override;
+    bool IsCursorVisible() override;
+    void PointerLogical(int32_t* x, int32_t* y) override { MousePositionLogical(x, y); }
     uint32_t Timer() const;
     // With an image and the flag clear: the image becomes the software cursor
     // (drawn by the display back end) and the system cursor is hidden over the
@@ -103,7 +105,7 @@ public:
     // that drive the program use it with the events they post.
     void WarpMouse(int32_t x, int32_t y);
 
-    // The frame-rate log of EndDraw, exposed for its own test: records one
+    // The frame-rate log of EndFrame, exposed for its own test: records one
     // frame at time t and returns the rate written, or 0 when none was.
     float LogFrameRate(uint32_t t);
 

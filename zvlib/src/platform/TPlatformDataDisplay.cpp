@@ -136,27 +136,25 @@ void TPlatformData::GetDisplay(unsigned* width, unsigned* height, bool* fullScre
         *fullScreen = mFullscreen;
 }
 
-bool TPlatformData::BeginDraw(bool copyFront) {
-    if (!mHost->MakeCurrent())
-        return false;
-    TGLDisplayHandler* display = TGLDisplayHandler::GetInstance();
-    return display ? display->BeginDraw(copyFront) : true;
+bool TPlatformData::MakeCurrent() {
+    return mHost->MakeCurrent();
 }
 
-void TPlatformData::EndDraw(bool present) {
-    TGLDisplayHandler* display = TGLDisplayHandler::GetInstance();
-    if (display)
-        display->EndDraw(present);
-    if (present) {
-        // The off-screen frame is scaled into the window, bars black.
-        if (display && mHost->HasWindow()) {
-            int w = 0, h = 0;
-            mHost->WindowSize(&w, &h);
-            display->Present(TLetterbox::Fit(w, h, int32_t(mWidth), int32_t(mHeight)), w, h);
-        }
+bool TPlatformData::WindowSize(int* width, int* height) {
+    if (!mHost->HasWindow())
+        return false;
+    mHost->WindowSize(width, height);
+    return true;
+}
+
+void TPlatformData::EndFrame(bool present) {
+    if (present)
         mHost->SwapBuffers();
-    }
     LogFrameRate(Timer());
+}
+
+bool TPlatformData::IsCursorVisible() {
+    return IsForeground() && mCursorShown && IsMouseInContent();
 }
 
 float TPlatformData::LogFrameRate(uint32_t t) {

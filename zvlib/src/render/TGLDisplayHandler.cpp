@@ -2,7 +2,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "render/TGLDisplayHandler.h"
 
-#include "platform/TPlatformData.h"
+#include "host/TLetterbox.h"
+#include "render/TDisplayHost.h"
 #include "render/TGLTextureData.h"
 #include "render/TTexture.h"
 #include "render/TVertexSet.h"
@@ -356,6 +357,22 @@ void TGLDisplayHandler::EndDraw(bool present) {
         DrawCursor();
     else
         glFlush();
+}
+
+bool TGLDisplayHandler::BeginFrame(bool copyFront) {
+    if (mHost && !mHost->MakeCurrent())
+        return false;
+    return BeginDraw(copyFront);
+}
+
+void TGLDisplayHandler::EndFrame(bool present) {
+    EndDraw(present);
+    if (!mHost)
+        return;
+    int w = 0, h = 0;
+    if (present && mHost->WindowSize(&w, &h))
+        Present(TLetterbox::Fit(w, h, mDisplay.width, mDisplay.height), w, h);
+    mHost->EndFrame(present);
 }
 
 bool TGLDisplayHandler::Begin2d() {

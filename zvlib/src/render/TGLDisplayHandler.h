@@ -14,7 +14,7 @@ class TTexture;
 class TTextureData;
 class TGLTextureData;
 class TVertexSet;
-class TPlatformData;
+class TDisplayHost;
 struct TLetterbox;
 
 // x, y, width, height in display pixels, y counted from the top.
@@ -60,10 +60,10 @@ public:
     TGLDisplayHandler(const TGLDisplayHandler&) = delete;
     TGLDisplayHandler& operator=(const TGLDisplayHandler&) = delete;
 
-    // The host layer whose cursor state and mouse position the software
-    // cursor follows; null for none.
-    void SetHost(TPlatformData* host) { mHost = host; }
-    TPlatformData* GetHost() const { return mHost; }
+    // The window whose context, size, cursor state and pointer the frames
+    // and the software cursor follow; null for none (drawing off-screen only).
+    void SetHost(TDisplayHost* host) { mHost = host; }
+    TDisplayHost* GetHost() const { return mHost; }
 
     void SetDisplay(unsigned int w, unsigned int h, bool, bool, bool, bool);
     void RebuildDisplay() {}
@@ -72,6 +72,12 @@ public:
 
     bool BeginDraw(bool copyFront);
     void EndDraw(bool present);
+    // A frame in the host's window: BeginDraw after making its context
+    // current (false when that fails); EndDraw, then with present the
+    // off-screen frame scaled into the window and swapped. Without a host
+    // the same as BeginDraw and EndDraw.
+    bool BeginFrame(bool copyFront);
+    void EndFrame(bool present);
     // Scales the off-screen target into the window's letterbox rectangle with
     // black bars around it, ready for the buffer swap.
     void Present(const TLetterbox& box, int windowWidth, int windowHeight);
@@ -219,7 +225,7 @@ private:
     bool mIn3d = false;
     TRenderer::ECullMode mCullMode = TRenderer::kCullNone;
 
-    TPlatformData* mHost = nullptr;
+    TDisplayHost* mHost = nullptr;
     bool mContextReady = false;
     uint32_t mContextGeneration = 0;
     // The persistent off-screen target of the display's size.

@@ -3,7 +3,7 @@
 #include "render/TGLDisplayHandler.h"
 
 #include "host/TLetterbox.h"
-#include "platform/TPlatformData.h"
+#include "render/TDisplayHost.h"
 #include "render/TDrawSpec.h"
 #include "render/TGLTextureData.h"
 #include "render/TTexture.h"
@@ -130,12 +130,12 @@ void TGLDisplayHandler::SetCursor(boost::shared_ptr<TTexture> texture, TPoint ho
 TPoint TGLDisplayHandler::GetMouse() {
     TPoint p;
     if (mHost)
-        mHost->MousePositionLogical(&p.x, &p.y);
+        mHost->PointerLogical(&p.x, &p.y);
     return p;
 }
 
 void TGLDisplayHandler::DrawCursor() {
-    if (!mCursor || !mHost || !mHost->IsForeground() || !mHost->mCursorShown || !mHost->IsMouseInContent())
+    if (!mCursor || !mHost || !mHost->IsCursorVisible())
         return;
     TRenderer* renderer = TRenderer::PeekInstance();
     if (!renderer)

@@ -2,12 +2,10 @@
 #include "render/TRenderer.h"
 
 #include "core/Log.h"
-#include "platform/TPlatformData.h"
 #include "render/TGLDisplayHandler.h"
 #include "render/TTexture.h"
 #include "render/TTextureData.h"
 #include "render/TVertexSet.h"
-#include "sprite/TSprite.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,26 +32,19 @@ TRenderer* TRenderer::GetInstance() {
 }
 
 void TRenderer::ShutDown() {
-    // The sprites' shared pick target is a GL object: it goes while the
-    // context still exists.
-    TSprite::ReleasePickTarget();
     delete mInstance;
     mInstance = nullptr;
 }
 
 bool TRenderer::BeginDraw(bool copyFront) {
-    TPlatformData* host = mDisplay->GetHost();
-    bool ok = host ? host->BeginDraw(copyFront) : mDisplay->BeginDraw(copyFront);
+    bool ok = mDisplay->BeginFrame(copyFront);
     mData->inDraw = ok;
     return ok;
 }
 
 void TRenderer::EndDraw(bool present) {
     mData->inDraw = false;
-    if (TPlatformData* host = mDisplay->GetHost())
-        host->EndDraw(present);
-    else
-        mDisplay->EndDraw(present);
+    mDisplay->EndFrame(present);
 }
 
 bool TRenderer::InDraw() const {

@@ -3,7 +3,6 @@
 
 #include "host/TAudioDevice.h"
 #include "platform/TPlatform.h"
-#include "platform/TPlatformData.h"
 #include "sound/TSoundManagerData.h"
 #include "sound/TSoundMixer.h"
 #include "sound/TSoundStream.h"
@@ -27,7 +26,7 @@ TSoundManager::~TSoundManager() {
 bool TSoundManager::Init() {
     if (!mData->mDevice) {
         TPlatform* platform = TPlatform::GetInstance();
-        bool headless = platform && platform->GetPlatformData() && platform->GetPlatformData()->Headless();
+        bool headless = platform && platform->IsHeadless();
         mData->mDevice.reset(ZvOpenAudioDevice(mData->mMixer.get(), headless));
     }
     mInitialised = true;

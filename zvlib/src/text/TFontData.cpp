@@ -3,7 +3,6 @@
 
 #include "files/ZvFile.h"
 #include "platform/TPlatform.h"
-#include "platform/TPlatformData.h"
 #include "text/TMvecFont.h"
 
 #include <cstring>
@@ -34,8 +33,8 @@ TFontData::~TFontData() {
 
 TFontData* TFontData::Get() {
     TPlatform* platform = TPlatform::GetInstance();
-    if (platform && platform->GetPlatformData() && platform->GetPlatformData()->mFontData)
-        return platform->GetPlatformData()->mFontData;
+    if (TFontData* cache = platform ? platform->GetFontCache() : nullptr)
+        return cache;
     static TFontData sLocal;
     return &sLocal;
 }

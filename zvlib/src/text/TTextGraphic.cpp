@@ -2,7 +2,6 @@
 #include "text/TTextGraphic.h"
 
 #include "platform/TPlatform.h"
-#include "platform/TPlatformData.h"
 #include "text/TFontData.h"
 #include "text/TMvecFont.h"
 #include "text/TTextState.h"
@@ -314,8 +313,7 @@ void DrawBox(TZvMiniVecDraw* vd, int x1, int y1, int x2, int y2, int x, int y) {
 void TTextGraphic::Draw(TRect const& rect, float scale, int lineSpacing, float alpha,
                         boost::shared_ptr<TTexture> target) {
     TPlatform* platform = TPlatform::GetInstance();
-    Draw(platform && platform->GetPlatformData() ? platform->GetPlatformData()->mVecDraw : nullptr, rect, scale,
-         lineSpacing, alpha, target);
+    Draw(platform ? platform->GetVecDraw() : nullptr, rect, scale, lineSpacing, alpha, target);
 }
 
 void TTextGraphic::Draw(TZvMiniVecDraw* vd, TRect const& rect, float scale, int lineSpacing, float alpha,
@@ -354,8 +352,7 @@ void TTextGraphic::DrawWith(TZvMiniVecDraw* vd, TRect const& rect, float scale, 
     float drawScale = scale, outlineScale = 1.0f, viewScale = 1.0f;
     bool scaled = false;
     TPlatform* platform = TPlatform::GetInstance();
-    if (!target.texture && !target.pixels && platform && platform->GetPlatformData() &&
-        platform->GetPlatformData()->GetViewPortScale(&viewScale)) {
+    if (!target.texture && !target.pixels && platform && platform->GetViewPortScale(&viewScale)) {
         drawScale *= viewScale;
         outlineScale = viewScale;
         scaled = true;
