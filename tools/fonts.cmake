@@ -1,4 +1,4 @@
-# Vector fonts: the mvecconv converter (TrueType to "MVC4"), the built-in default
+# Vector fonts: the mvecconv converter (TrueType or OpenType to "MVC4"), the built-in default
 # font compiled into the engine (library zvdefaultfont, linked by zvlib), and the
 # game's font files written into ${ZV_ASSETS_DIR}/fonts by the `fonts` target.
 pkg_check_modules(ZV_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
@@ -29,12 +29,21 @@ add_custom_command(OUTPUT ${ZV_BUILTIN_FONT}
 add_library(zvdefaultfont STATIC)
 zv_embed(zvdefaultfont zv_default_font ${ZV_BUILTIN_FONT})
 
+# The display face for titles (the style sheet's "title" font): a free serif
+# with character and the whole of Latin-1, Debian package fonts-linuxlibertine.
+set(ZV_FONT_TITLE /usr/share/fonts/opentype/linux-libertine/LinLibertine_RB.otf CACHE INTERNAL "The display font for titles")
+if(NOT EXISTS ${ZV_FONT_TITLE})
+  message(FATAL_ERROR "${ZV_FONT_TITLE} is missing (Debian package fonts-linuxlibertine)")
+endif()
+
 set(zv_font_out ${ZV_ASSETS_DIR}/fonts)
-add_custom_command(OUTPUT ${zv_font_out}/default.mvec ${zv_font_out}/rosewood_fill.mvec
+add_custom_command(OUTPUT ${zv_font_out}/default.mvec ${zv_font_out}/rosewood_fill.mvec ${zv_font_out}/title.mvec
   COMMAND ${CMAKE_COMMAND} -E make_directory ${zv_font_out}
   COMMAND mvecconv ${ZV_FONT_SANS} ${zv_font_out}/default.mvec --chars ${ZV_FONT_GAME_CHARS}
   COMMAND mvecconv ${ZV_FONT_SERIF} ${zv_font_out}/rosewood_fill.mvec --chars ${ZV_FONT_GAME_CHARS}
-  DEPENDS mvecconv ${ZV_FONT_SANS} ${ZV_FONT_SERIF}
+  COMMAND mvecconv ${ZV_FONT_TITLE} ${zv_font_out}/title.mvec --chars ${ZV_FONT_GAME_CHARS}
+  DEPENDS mvecconv ${ZV_FONT_SANS} ${ZV_FONT_SERIF} ${ZV_FONT_TITLE}
   COMMENT "Converting the game's fonts")
-add_custom_target(fonts ALL DEPENDS ${zv_font_out}/default.mvec ${zv_font_out}/rosewood_fill.mvec)
+add_custom_target(fonts ALL
+  DEPENDS ${zv_font_out}/default.mvec ${zv_font_out}/rosewood_fill.mvec ${zv_font_out}/title.mvec)
 set_property(GLOBAL APPEND PROPERTY ZV_ASSET_TARGETS fonts)

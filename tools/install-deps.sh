@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev libgl1-mesa-dri libglu1-mesa-dev libfreetype-dev libexpat1-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdg-user-dirs ca-certificates
-  python3 python3-pil python3-cairo fonts-noto-color-emoji fonts-dejavu-core fonts-ebgaramond vorbis-tools
+  python3 python3-pil python3-cairo fonts-noto-color-emoji fonts-dejavu-core fonts-linuxlibertine vorbis-tools
 )
 
 missing=()

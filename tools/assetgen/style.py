@@ -64,7 +64,7 @@ FONTS = {
 FONT_FILES = {
     "sans_bold": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "serif_bold": "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
-    "display": "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Bold.otf",
+    "display": "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RB.otf",
 }
 
 # The game's eight locations, in adventure order.

@@ -65,10 +65,40 @@ struct Writer {
     void Op(unsigned char op) { glyph->program.push_back(op); }
 };
 
+// The format has quadratic edges only: a cubic edge (from PostScript-flavoured
+// fonts) becomes four quadratic pieces, each with the control point that
+// matches the cubic's tangents at the piece's middle; at glyph sizes the error
+// stays well below a pixel.
+void WriteCubic(Writer& w, double x0, double y0, double x1, double y1, double x2, double y2, double x3,
+                double y3) {
+    auto at = [&](double t, double a, double b, double c, double d) {
+        double u = 1 - t;
+        return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+    };
+    auto slope = [&](double t, double a, double b, double c, double d) {
+        double u = 1 - t;
+        return 3 * (u * u * (b - a) + 2 * u * t * (c - b) + t * t * (d - c));
+    };
+    const int pieces = 4;
+    for (int k = 0; k < pieces; ++k) {
+        double t0 = double(k) / pieces, t1 = double(k + 1) / pieces, h = t1 - t0;
+        double ax = at(t0, x0, x1, x2, x3), ay = at(t0, y0, y1, y2, y3);
+        double bx = at(t1, x0, x1, x2, x3), by = at(t1, y0, y1, y2, y3);
+        // Sub-cubic control points, then the quadratic control between them.
+        double c1x = ax + slope(t0, x0, x1, x2, x3) * h / 3, c1y = ay + slope(t0, y0, y1, y2, y3) * h / 3;
+        double c2x = bx - slope(t1, x0, x1, x2, x3) * h / 3, c2y = by - slope(t1, y0, y1, y2, y3) * h / 3;
+        w.Op(6);
+        w.Point((3 * (c1x + c2x) - ax - bx) / 4, (3 * (c1y + c2y) - ay - by) / 4);
+        w.Point(bx, by);
+    }
+}
+
 // Walks one contour's points as TrueType defines them: two off-curve points in
-// a row imply an on-curve point half-way between them.
+// a row imply an on-curve point half-way between them. Cubic control points
+// come in pairs between two on-curve points.
 void WriteContour(Writer& w, const FT_Outline& outline, int first, int last) {
     auto on = [&](int i) { return FT_CURVE_TAG(outline.tags[i]) == FT_CURVE_TAG_ON; };
+    auto cubic = [&](int i) { return FT_CURVE_TAG(outline.tags[i]) == FT_CURVE_TAG_CUBIC; };
     auto px = [&](int i) { return double(outline.points[i].x); };
     auto py = [&](int i) { return double(outline.points[i].y); };
     if (FT_CURVE_TAG(outline.tags[first]) == FT_CURVE_TAG_CUBIC)
@@ -93,9 +123,23 @@ void WriteContour(Writer& w, const FT_Outline& outline, int first, int last) {
 
     bool pending = false; // an off-curve control point waits for its end
     double cx = 0, cy = 0;
+    double lx = sx, ly = sy; // the last on-curve point written
     for (int i = begin; i <= end; ++i) {
         double x = px(i), y = py(i);
+        if (cubic(i) && !pending && i + 1 <= last && cubic(i + 1)) {
+            int e = i + 2;
+            double ex = e <= end ? px(e) : sx, ey = e <= end ? py(e) : sy;
+            WriteCubic(w, lx, ly, x, y, px(i + 1), py(i + 1), ex, ey);
+            lx = ex;
+            ly = ey;
+            if (e > end)
+                return; // the cubic closed the contour
+            i = e;
+            continue;
+        }
         if (on(i)) {
+            lx = x;
+            ly = y;
             if (pending) {
                 w.Op(6);
                 w.Point(cx, cy);
