@@ -133,7 +133,7 @@ def locations_are_calm_under_the_board(rows, assets):
         grey = ImageChops.difference(bw.convert("L"), colour.convert("L"))
         check(ImageStat.Stat(grey).mean[0] < 6, "%s_bw is not made from the colour picture" % r.name)
         calm = edge_energy(colour, inner)
-        check(calm < 9.0, "%s: the board area is too busy (edge strength %.1f)" % (r.name, calm))
+        check(calm < 6.0, "%s: the board area is too busy (edge strength %.1f)" % (r.name, calm))
         light = ImageStat.Stat(colour.convert("L").crop(inner)).mean[0]
         check(light < 170, "%s: the board area is too light for cream tiles (%.0f)" % (r.name, light))
 

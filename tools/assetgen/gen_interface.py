@@ -198,6 +198,25 @@ def board_over(background, out, layout="levels/level_030.xml"):
     return img
 
 
+# Where the main menu puts its toys (their feet), to show them on the review.
+MENU_TOYS = [("anim/phone/phone", 178, 291), ("anim/rockinghorse/rockinghorse", 683, 139),
+             ("anim/train/train", 382, 285), ("anim/truck/truck", 142, 379), ("anim/bling/bling", 393, 500)]
+
+
+def menu_with_toys(out):
+    """The main menu background with each toy's resting frame where the menu places it."""
+    import xml.etree.ElementTree as ET
+    img = Image.open(os.path.join(out, "backgrounds", "mainmenu.jpg")).convert("RGBA")
+    for stem, x, y in MENU_TOYS:
+        doc = ET.parse(os.path.join(out, stem + ".xml")).getroot()
+        frames = doc.find("framelist").findall("frame")
+        f = frames[-1] if "bling" not in stem else frames[len(frames) // 2]
+        fx, fy, fw, fh, rx, ry = (int(f.get(k)) for k in ("x", "y", "w", "h", "regx", "regy"))
+        sheet = Image.open(os.path.join(out, os.path.dirname(stem), doc.find("img").get("name"))).convert("RGBA")
+        img.alpha_composite(sheet.crop((fx, fy, fx + fw, fy + fh)), (x - rx, y - ry))
+    return img
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", required=True)
@@ -219,6 +238,8 @@ def main():
         os.makedirs(os.path.join(args.review, "interface"), exist_ok=True)
         ac.write_if_changed(os.path.join(args.review, "interface", "sheet.png"),
                             kd.png_bytes(review_sheet(args.out, rows, made)))
+        ac.write_if_changed(os.path.join(args.review, "interface", "mainmenu_toys.png"),
+                            kd.png_bytes(menu_with_toys(args.out).convert("RGB")))
         for r in rows:
             if r.generator != "location":
                 continue

@@ -154,7 +154,7 @@ def textured(img, tex, strength):
 def paper(w, h, seed, base="paper", edge_dark=0.25):
     """Parchment: warm base, soft mottling, fibres, foxing and darker edges."""
     img = Image.new("RGBA", (w, h), st.rgb(base) + (255,))
-    img = textured(img, noise(w, h, max(w, h) / 4, seed), 0.16)
+    img = textured(img, noise(w, h, max(w, h) / 4, seed), 0.10)
     img = textured(img, noise(w, h, 6, seed + 1, octaves=2), 0.07)
     foxing = speckle(w, h, 0.0009, seed + 2)
     img.paste(Image.new("RGBA", (w, h), st.rgb("paper_edge") + (255,)), (0, 0), foxing.point(lambda v: v // 3))
@@ -206,10 +206,10 @@ def wood(w, h, seed, base="oak", dark=None, vertical=False, rings=True):
     return ImageOps.colorize(t, st.rgb(dark), shade(base, 1.12), st.rgb(base)).convert("RGBA")
 
 
-def planks(w, h, seed, base="oak", plank=48, vertical=False, gap_colour=None):
+def planks(w, h, seed, base="oak", plank=48, vertical=False, gap_colour=None, joints=True):
     """Boards side by side with dark seams, each plank its own grain and tone."""
     if vertical:
-        return planks(h, w, seed, base, plank, False, gap_colour).transpose(Image.Transpose.ROTATE_90)
+        return planks(h, w, seed, base, plank, False, gap_colour, joints).transpose(Image.Transpose.ROTATE_90)
     rnd = random.Random(seed)
     img = Image.new("RGBA", (w, h))
     y = 0
@@ -225,7 +225,7 @@ def planks(w, h, seed, base="oak", plank=48, vertical=False, gap_colour=None):
         img.paste(Image.new("RGBA", (w, 2), seam + (255,)), (0, y - 2))
         img.paste(Image.new("RGBA", (w, 1), shade(tone, 1.2) + (255,)), (0, min(h - 1, y)))
         # butt joints
-        for _ in range(rnd.randint(0, 2)):
+        for _ in range(rnd.randint(0, 2) if joints else 0):
             x = rnd.randrange(40, max(41, w - 40))
             img.paste(Image.new("RGBA", (2, ph - 2), seam + (255,)), (x, y - ph))
     return img
@@ -276,6 +276,17 @@ def blur_region(img, box, radius, feather, calm=0.0):
     ctx.fill()
     mask = to_pil(surface).getchannel("A").filter(ImageFilter.GaussianBlur(feather / 2.0))
     return Image.composite(soft, img, mask)
+
+
+def warm_grade(img, warmth, fade):
+    """The antique grade every scene shares: a sepia cast over the colours and lifted blacks."""
+    rgb = img.convert("RGB")
+    sepia = ImageOps.colorize(rgb.convert("L"), (34, 20, 10), (255, 244, 220), (150, 112, 76))
+    out = Image.blend(rgb, sepia, warmth)
+    out = out.point(lambda v: int(fade * 255 * 0.12 + v * (1 - fade * 0.12)))
+    out = out.convert("RGBA")
+    out.putalpha(img.getchannel("A"))
+    return out
 
 
 def greyscale(img, warmth=0.0):

@@ -540,10 +540,17 @@ def box(p):
     s, ctx = kd.canvas(w, h)
     m = 4
     lip = h * 0.28
-    # inside back
-    ctx.rectangle(m + 6, m, w - 2 * m - 12, lip)
-    ctx.set_source_rgba(*st.rgbf("walnut_dark"), 1)
-    ctx.fill()
+    # the open top seen from above: the far rim narrower, the inside dark
+    ctx.move_to(m + 10, m + 2)
+    ctx.line_to(w - m - 10, m + 2)
+    ctx.line_to(w - m, lip + 2)
+    ctx.line_to(m, lip + 2)
+    ctx.close_path()
+    ctx.set_source(kd.linear(0, m, 0, lip, [(0, "walnut"), (1, "walnut_dark")]))
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*st.rgbf("oak_light"), 1)
+    ctx.set_line_width(3)
+    ctx.stroke()
     img = kd.to_pil(s)
     front = kd.planks(w - 2 * m, int(h - lip - m), p["seed"], "oak", plank=int((h - lip) / 3))
     s2, ctx2 = kd.canvas(w, h)
@@ -639,7 +646,12 @@ def anim(p):
     w, h = p["size"]
     kind = p["kind"]
     frames = []
-    if kind == "pulse":  # the current day's dot on the map, breathing
+    reg = (w // 2, h // 2)
+    if kind == "toy":  # a main-menu toy, standing on its foot
+        import kittoys
+        frames, script = kittoys.toy_frames(p["toy"], w, h)
+        reg = (w // 2, h - 2)
+    elif kind == "pulse":  # the current day's dot on the map, breathing
         n = 12
         for i in range(n):
             t = (1 - math.cos(2 * math.pi * i / n)) / 2
@@ -685,4 +697,4 @@ def anim(p):
                   % ",".join(str(i + 1) for i in range(n)))
     stem = p["name"].rsplit("/", 1)[-1]
     sheet, rects = _sheet(frames, w, h, int(p.get("cols", 7)))
-    return {".png": sheet, ".xml": _anim_xml(stem, stem + ".png", rects, (w // 2, h // 2), script)}
+    return {".png": sheet, ".xml": _anim_xml(stem, stem + ".png", rects, reg, script)}

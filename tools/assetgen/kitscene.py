@@ -100,7 +100,9 @@ class Scene:
                 ctx.paint()
 
     def finish(self, vignette=0.45):
+        """Vignette, the kit's warm antique grade and a fine film grain; opaque RGB."""
         img = kd.vignette(self.img, vignette, self.seed)
+        img = kd.warm_grade(img, st.GRADE["warmth"], st.GRADE["fade"])
         img = kd.textured(img, kd.noise(self.w, self.h, 3, self.seed + 99, octaves=1), 0.05)
         return img.convert("RGB")
 
@@ -238,12 +240,31 @@ def gilt_frame(sc, x, y, w, h, painting, seed):
         elif painting == "portrait":
             ctx.set_source(kd.radial(ix + iw / 2, iy + ih * 0.4, 0, ih, [(0, (96, 70, 44)), (1, (34, 22, 14))]))
             ctx.paint()
-            ctx.arc(ix + iw / 2, iy + ih * 0.38, iw * 0.18, 0, 2 * math.pi)
-            ctx.set_source_rgba(*st.rgbf((214, 178, 140)), 1)
+            cx, hy, hr = ix + iw / 2, iy + ih * 0.4, iw * 0.17
+            ctx.move_to(ix + iw * 0.1, iy + ih)  # coat with a white collar
+            ctx.curve_to(ix + iw * 0.16, iy + ih * 0.64, ix + iw * 0.84, iy + ih * 0.64, ix + iw * 0.9, iy + ih)
+            ctx.set_source_rgba(*st.rgbf((36, 32, 40)), 1)
             ctx.fill()
-            ctx.move_to(ix + iw * 0.15, iy + ih)
-            ctx.curve_to(ix + iw * 0.2, iy + ih * 0.6, ix + iw * 0.8, iy + ih * 0.6, ix + iw * 0.85, iy + ih)
-            ctx.set_source_rgba(*st.rgbf((40, 36, 44)), 1)
+            kc_collar = [(cx - hr * 0.9, iy + ih * 0.64), (cx, iy + ih * 0.8), (cx + hr * 0.9, iy + ih * 0.64)]
+            poly(ctx, kc_collar)
+            ctx.set_source_rgba(*st.rgbf((230, 224, 210)), 1)
+            ctx.fill()
+            ctx.rectangle(cx - hr * 0.35, hy + hr * 0.8, hr * 0.7, hr * 0.9)  # neck
+            ctx.set_source_rgba(*st.rgbf((196, 150, 116)), 1)
+            ctx.fill()
+            ctx.save()  # face
+            ctx.translate(cx, hy)
+            ctx.scale(hr, hr * 1.25)
+            ctx.arc(0, 0, 1, 0, 2 * math.pi)
+            ctx.restore()
+            ctx.set_source(kd.radial(cx - hr * 0.3, hy - hr * 0.3, 0, hr * 1.4, [(0, (236, 198, 160)), (1, (168, 120, 90))]))
+            ctx.fill()
+            ctx.save()  # hair
+            ctx.translate(cx, hy - hr * 0.5)
+            ctx.scale(hr * 1.1, hr * 0.85)
+            ctx.arc(0, 0, 1, math.pi, 2 * math.pi)
+            ctx.restore()
+            ctx.set_source_rgba(*st.rgbf((60, 40, 26)), 1)
             ctx.fill()
         else:
             ctx.set_source(kd.linear(0, iy, 0, iy + ih, [(0, (60, 44, 30)), (1, (30, 20, 12))]))
@@ -341,7 +362,7 @@ def curtain(sc, x, y, w, h, colour, seed, gather="left"):
                                                 (1, kd.shade(c, 0.5))]))
         ctx.fill()
     if gather != "none":
-        ctx.rectangle(x + (0 if gather == "left" else w * 0.6), tie - 4, w * 0.4, 8)
+        ctx.rectangle(x + (0 if gather == "left" else w * 0.65), tie - 4, w * 0.35, 8)
         ctx.set_source(kd.linear(0, tie - 4, 0, tie + 4, [(0, "brass_light"), (1, "brass_dark")]))
         ctx.fill()
     layer = kd.to_pil(surface)

@@ -12,24 +12,33 @@ from kitscene import Scene, poly, rect
 
 # ---------------------------------------------------------------- shared walls and floors
 
-def wall_planks(sc, base, y0=0, y1=kc.H, plank=46, seed=0):
-    sc.paste(kd.planks(sc.w, y1 - y0, sc.seed + seed, base, plank=plank, vertical=True), 0, y0)
+def wall_planks(sc, base, y0=0, y1=kc.H, plank=46, seed=0, joints=True):
+    sc.paste(kd.planks(sc.w, y1 - y0, sc.seed + seed, base, plank=plank, vertical=True, joints=joints), 0, y0)
 
 
 def floor(sc, y, base="oak", seed=3, plank=26):
-    """Floorboards running into the distance below the line y."""
-    h = sc.h - y
-    boards = kd.planks(sc.w * 2, h, sc.seed + seed, base, plank=plank, vertical=True)
-    # widen toward the viewer: each row of the floor is a stretched slice
-    out = Image.new("RGBA", (sc.w, h))
-    for row in range(h):
-        t = row / float(max(1, h - 1))
-        span = int(sc.w * (1.5 - 0.7 * t))
-        line = boards.crop(((boards.width - span) // 2, row, (boards.width + span) // 2, row + 1))
-        out.paste(line.resize((sc.w, 1), Image.BILINEAR), (0, row))
-    sc.paste(out, 0, y)
+    """Floorboards running across, narrowing toward the wall at the line y."""
+    rnd = kc.random.Random(sc.seed + seed)
+    row, k = float(y), 0
+    while row < sc.h:
+        t = (row - y) / float(max(1, sc.h - y))
+        bh = max(3, int(plank * (0.35 + 0.9 * t)))
+        tone = kd.shade(base, rnd.uniform(0.84, 1.08))
+        board = kd.wood(sc.w, bh, sc.seed + seed * 17 + k, tone)
+        sc.paste(board, 0, int(row))
+        with sc.draw() as ctx:
+            ctx.rectangle(0, int(row), sc.w, 1)
+            ctx.set_source_rgba(0, 0, 0, 0.55)
+            ctx.fill()
+            for _ in range(rnd.randint(1, 2)):  # board ends
+                x = rnd.uniform(30, sc.w - 30)
+                ctx.rectangle(x, int(row), 1.2, bh)
+                ctx.set_source_rgba(0, 0, 0, 0.35)
+                ctx.fill()
+        row += bh
+        k += 1
     with sc.draw() as ctx:
-        ctx.rectangle(0, y, sc.w, h)
+        ctx.rectangle(0, y, sc.w, sc.h - y)
         ctx.set_source(kd.linear(0, y, 0, sc.h, [(0, "shadow", 0.55), (0.4, "shadow", 0.15), (1, "shadow", 0.0)]))
         ctx.fill()
 
@@ -66,7 +75,7 @@ def wallpaper(sc, base, motif, y0, y1, seed=0):
 
 def wainscot(sc, y, h, base="walnut", seed=5):
     """Panelled wood along the lower wall, with a moulding rail on top."""
-    sc.paste(kd.planks(sc.w, h, sc.seed + seed, base, plank=120, vertical=True), 0, y)
+    sc.paste(kd.planks(sc.w, h, sc.seed + seed, base, plank=130, vertical=True, joints=False), 0, y)
     with sc.draw() as ctx:
         for x in range(20, sc.w, 130):
             ctx.rectangle(x, y + 22, 100, h - 40)
@@ -85,6 +94,55 @@ def wainscot(sc, y, h, base="walnut", seed=5):
 
 # ---------------------------------------------------------------- the eight locations
 
+def dress_form(sc, x, y):
+    """A tailor's dummy on a tripod: torso, neck cap, pole and feet; (x, y) is the top of the neck."""
+    with sc.draw(shadow=(5, 6, 0.5)) as ctx:
+        ctx.move_to(x - 6, y + 12)
+        ctx.curve_to(x - 44, y + 16, x - 40, y + 56, x - 26, y + 84)
+        ctx.curve_to(x - 40, y + 112, x - 36, y + 140, x - 24, y + 152)
+        ctx.line_to(x + 24, y + 152)
+        ctx.curve_to(x + 36, y + 140, x + 40, y + 112, x + 26, y + 84)
+        ctx.curve_to(x + 40, y + 56, x + 44, y + 16, x + 6, y + 12)
+        ctx.close_path()
+        ctx.set_source(kd.linear(x - 44, 0, x + 44, 0, [(0, (110, 96, 76)), (0.38, (214, 200, 170)),
+                                                        (1, (96, 84, 64))]))
+        ctx.fill()
+        ctx.move_to(x, y + 16)  # the seam down the front
+        ctx.curve_to(x + 4, y + 60, x - 4, y + 110, x, y + 150)
+        ctx.set_source_rgba(0.35, 0.28, 0.2, 0.6)
+        ctx.set_line_width(1.2)
+        ctx.stroke()
+        kd.rounded_rect(ctx, x - 7, y, 14, 14, 4)
+        ctx.set_source(kd.linear(x - 7, 0, x + 7, 0, [(0, "walnut_dark"), (0.5, "oak"), (1, "walnut_dark")]))
+        ctx.fill()
+        ctx.rectangle(x - 3, y + 152, 6, 86)
+        ctx.set_source_rgba(*st.rgbf("walnut_dark"), 1)
+        ctx.fill()
+        for dx in (-30, 30, -8):
+            ctx.move_to(x, y + 226)
+            ctx.line_to(x + dx, y + 246)
+        ctx.set_line_width(4)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.stroke()
+
+
+def bulb(sc, x, length):
+    with sc.draw(shadow=(3, 4, 0.4)) as ctx:
+        ctx.move_to(x, 0)
+        ctx.line_to(x, length)
+        ctx.set_source_rgba(*st.rgbf("ink"), 1)
+        ctx.set_line_width(1.5)
+        ctx.stroke()
+        ctx.rectangle(x - 4, length, 8, 8)
+        ctx.set_source_rgba(*st.rgbf("brass_dark"), 1)
+        ctx.fill()
+        ctx.arc(x, length + 16, 9, 0, 2 * math.pi)
+        ctx.set_source(kd.radial(x, length + 14, 0, 9, [(0, (255, 252, 230)), (1, (255, 210, 120))]))
+        ctx.fill()
+    sc.light(x, length + 16, 40, (255, 236, 180), 0.9)
+    sc.light(x, length + 16, 260, (255, 210, 140), 0.25)
+
+
 def attic(sc):
     wall_planks(sc, (98, 66, 42), plank=40)
     # gable window with sky, high in the middle
@@ -100,33 +158,48 @@ def attic(sc):
         ctx.line_to(450, 43)
         ctx.set_line_width(4)
         ctx.stroke()
-    sc.rays(400, 40, 110, 40, 620, 0.10)
+    sc.light(400, 44, 120, (255, 244, 210), 0.45)
     # rafters from the ridge down to both sides, and a tie beam
     kc.beam(sc, [(400, -30), (430, -30), (-40, 430), (-40, 380)], sc.seed + 1)
     kc.beam(sc, [(370, -30), (400, -30), (840, 380), (840, 430)], sc.seed + 2)
     kc.beam(sc, [(0, 96), (800, 96), (800, 122), (0, 122)], sc.seed + 3)
     floor(sc, 470, (120, 84, 52))
-    # trunks, a dress form and a lamp around the edges
-    kc.trunk(sc, 14, 400, 150, 110, sc.seed + 4)
-    kc.trunk(sc, 640, 430, 150, 100, sc.seed + 5, base=(70, 80, 60))
-    kc.crate(sc, 60, 500, 90, 70, sc.seed + 6)
-    with sc.draw(shadow=(5, 6, 0.5)) as ctx:  # dress form
-        x, y = 105, 250
-        ctx.move_to(x, y)
-        ctx.curve_to(x - 40, y + 10, x - 30, y + 60, x - 22, y + 80)
-        ctx.curve_to(x - 34, y + 110, x - 30, y + 140, x - 20, y + 150)
-        ctx.line_to(x + 20, y + 150)
-        ctx.curve_to(x + 30, y + 140, x + 34, y + 110, x + 22, y + 80)
-        ctx.curve_to(x + 30, y + 60, x + 40, y + 10, x, y)
-        ctx.set_source(kd.linear(x - 40, 0, x + 40, 0, [(0, (120, 110, 90)), (0.4, (200, 190, 160)),
-                                                        (1, (100, 90, 70))]))
-        ctx.fill()
-        ctx.rectangle(x - 3, y + 150, 6, 100)
+    with sc.draw() as ctx:  # dust in the light
+        rnd = sc.rnd
+        for _ in range(70):
+            d = rnd.uniform(40, 560)
+            a = math.radians(rnd.uniform(97, 127))
+            ctx.arc(400 + d * math.cos(a), 44 + d * math.sin(a), rnd.uniform(0.6, 1.5), 0, 2 * math.pi)
+            ctx.set_source_rgba(1, 0.95, 0.8, rnd.uniform(0.2, 0.6))
+            ctx.fill()
+    bulb(sc, 640, 26)
+    # at the right, soft behind the board: a wardrobe and a rocking chair
+    wardrobe = kd.planks(120, 300, sc.seed + 7, (90, 56, 34), plank=60, vertical=True, joints=False)
+    sc.fill(wardrobe, rect(650, 190, 120, 300), shadow=(6, 8, 0.55), at=(650, 190))
+    with sc.draw() as ctx:
+        ctx.rectangle(644, 180, 132, 14)
         ctx.set_source_rgba(*st.rgbf("walnut_dark"), 1)
         ctx.fill()
+        ctx.move_to(710, 196)
+        ctx.line_to(710, 488)
+        ctx.set_source_rgba(0, 0, 0, 0.5)
+        ctx.set_line_width(2)
+        ctx.stroke()
+        for kx in (702, 718):
+            ctx.arc(kx, 340, 3, 0, 2 * math.pi)
+            ctx.set_source_rgba(*st.rgbf("brass"), 1)
+            ctx.fill()
+    # at the left, sharp: a dress form, a steamer trunk with books, a crate with a lamp
+    dress_form(sc, 110, 200)
+    kc.trunk(sc, 14, 410, 160, 104, sc.seed + 4)
+    with sc.draw(shadow=(3, 4, 0.5)) as ctx:
+        kc.books(ctx, 30, 424, 60, sc.rnd, 14, 20)
+    kc.crate(sc, 70, 512, 96, 66, sc.seed + 6)
+    kc.trunk(sc, 560, 500, 170, 90, sc.seed + 5, base=(70, 80, 60))
+    kc.gilt_frame(sc, 200, 430, 70, 90, "landscape", sc.seed + 8)
     with sc.draw() as ctx:  # cobwebs in the top corners
         for cx, sx in ((0, 1), (800, -1)):
-            ctx.set_source_rgba(0.9, 0.9, 0.85, 0.25)
+            ctx.set_source_rgba(0.9, 0.9, 0.85, 0.3)
             ctx.set_line_width(0.8)
             for i in range(6):
                 a = math.radians(5 + i * 16)
@@ -138,13 +211,25 @@ def attic(sc):
                     a = math.radians(5 + (i - 1) * 16)
                     ctx.line_to(cx + sx * r * 0.92 * math.cos(a + 0.14), r * 0.92 * math.sin(a + 0.14))
             ctx.stroke()
-    sc.light(400, 180, 420, (255, 220, 160), 0.18)
-    sc.calm(2.0, 0.3)
+    sc.rays(400, 44, 112, 30, 660, 0.26)
+    sc.light(400, 200, 420, (255, 220, 160), 0.14)
+    sc.calm(2.2, 0.3)
 
 
 def yardsale(sc):
     with sc.draw() as ctx:
         kc.window_view(ctx, 0, 0, 800, 230)
+    # distant trees along the horizon, the house in front of them
+    with sc.draw() as ctx:
+        rnd = sc.rnd
+        for _ in range(40):
+            x, y, r = rnd.uniform(-20, 820), rnd.uniform(190, 250), rnd.uniform(26, 50)
+            ctx.arc(x, y, r, 0, 2 * math.pi)
+            ctx.set_source_rgba(*st.rgbf((96, 124, 80), rnd.uniform(0.85, 1.1)), 1)
+            ctx.fill()
+        ctx.rectangle(0, 230, 800, 80)
+        ctx.set_source_rgba(*st.rgbf((96, 124, 80)), 1)
+        ctx.fill()
     # the house behind: clapboard siding, a window with shutters, a porch
     siding = Image.new("RGBA", (800, 300), (228, 222, 200, 255))
     siding = kd.textured(siding, kd.streak_noise(800, 300, 200, 2, sc.seed), 0.15)
@@ -222,6 +307,28 @@ def yardsale(sc):
         ctx.set_source_rgba(*st.rgbf("velvet"), 1)
         ctx.set_line_width(3)
         ctx.stroke()
+        # a painted dollar sign: an S and its stroke
+        ctx.set_line_width(5)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.move_to(730, 284)
+        ctx.curve_to(716, 276, 704, 284, 710, 294)
+        ctx.curve_to(714, 302, 734, 298, 732, 310)
+        ctx.curve_to(730, 320, 712, 318, 706, 310)
+        ctx.stroke()
+        ctx.move_to(719, 276)
+        ctx.line_to(719, 320)
+        ctx.set_line_width(3)
+        ctx.stroke()
+    for tx, tw in ((0, 190), (600, 200)):  # table legs
+        with sc.draw() as ctx:
+            for lx in (tx + 12, tx + tw - 16):
+                ctx.rectangle(lx, 500 if tx == 0 else 520, 4, 40)
+            ctx.set_source_rgba(*st.rgbf("ink_soft"), 1)
+            ctx.fill()
+    kc.crate(sc, 24, 530, 110, 64, sc.seed + 11)
+    with sc.draw(shadow=(3, 4, 0.5)) as ctx:
+        kc.books(ctx, 34, 536, 90, sc.rnd, 18, 26)
+        kc.vase(ctx, 160, 590, 30, 50, (170, 80, 50), band="paper_light")
     sc.light(600, 40, 500, (255, 240, 200), 0.2)
     sc.calm(2.4, 0.35, veil=0.25, veil_colour=(40, 60, 30))
 
@@ -252,8 +359,18 @@ def fleamarket(sc):
                 ctx.scale(10, 6)
                 ctx.arc(0, 0, 1, 0, 2 * math.pi)
                 ctx.restore()
-                ctx.set_source_rgba(*st.rgbf((140, 130, 116), 0.8 + 0.4 * sc.rnd.random()), 1)
+                ctx.set_source_rgba(*st.rgbf((112, 104, 94), 0.75 + 0.4 * sc.rnd.random()), 1)
                 ctx.fill()
+    # a rug hung on a line across the back, and lanterns
+    with sc.draw(shadow=(5, 8, 0.55)) as ctx:
+        ctx.move_to(180, 120)
+        ctx.line_to(620, 120)
+        ctx.set_source_rgba(0.2, 0.15, 0.1, 1)
+        ctx.set_line_width(2)
+        ctx.stroke()
+    kc.rug(sc, 270, 122, 260, 250, sc.seed + 21, "teal")
+    for x in (230, 570):
+        kc.lantern(sc, x, 220, 26)
     # bunting strung across the top
     with sc.draw(shadow=(3, 4, 0.4)) as ctx:
         colours = [(196, 60, 50), (236, 196, 80), (60, 110, 150), (90, 140, 80), (236, 226, 200)]
@@ -292,6 +409,25 @@ def fleamarket(sc):
             kc.vase(ctx, sx + 110, 420, 40, 40, (180, 120, 60))
             kc.books(ctx, sx + 140, 420, 50, sc.rnd)
             kc.clock_face(ctx, sx + sw / 2, 260, 26)
+    # a handcart of wares at the front
+    with sc.draw(shadow=(5, 6, 0.55)) as ctx:
+        ctx.move_to(560, 560)
+        ctx.line_to(760, 530)
+        ctx.set_source_rgba(*st.rgbf("walnut_dark"), 1)
+        ctx.set_line_width(5)
+        ctx.stroke()
+    kc.crate(sc, 590, 520, 150, 50, sc.seed + 31)
+    with sc.draw(shadow=(4, 5, 0.55)) as ctx:
+        kc.vase(ctx, 620, 522, 30, 48, (200, 170, 110), band="velvet")
+        kc.clock_face(ctx, 670, 504, 16)
+        kc.books(ctx, 690, 522, 40, sc.rnd, 14, 22)
+        for wx in (610, 720):
+            ctx.arc(wx, 574, 18, 0, 2 * math.pi)
+            ctx.set_source_rgba(*st.rgbf("walnut_dark"), 1)
+            ctx.set_line_width(5)
+            ctx.stroke()
+            ctx.arc(wx, 574, 3, 0, 2 * math.pi)
+            ctx.fill()
     sc.light(400, 0, 600, (255, 230, 180), 0.18)
     sc.calm(2.2, 0.35, veil=0.3)
 
@@ -375,7 +511,19 @@ def estatesale(sc):
         ctx.rectangle(45, 390, 100, 140)
         ctx.set_source_rgba(0.08, 0.05, 0.03, 1)
         ctx.fill()
-    sc.light(95, 500, 80, (255, 150, 60), 0.7)
+    with sc.draw() as ctx:  # logs and flames in the grate
+        for lx, ly in ((60, 512), (80, 518), (100, 510)):
+            kd.rounded_rect(ctx, lx, ly, 46, 10, 5)
+            ctx.set_source_rgba(*st.rgbf((70, 40, 22)), 1)
+            ctx.fill()
+        for fx, fh in ((72, 46), (92, 64), (112, 50), (130, 34)):
+            ctx.move_to(fx - 12, 512)
+            ctx.curve_to(fx - 12, 512 - fh * 0.5, fx - 2, 512 - fh * 0.7, fx, 512 - fh)
+            ctx.curve_to(fx + 2, 512 - fh * 0.7, fx + 12, 512 - fh * 0.5, fx + 12, 512)
+            ctx.close_path()
+            ctx.set_source(kd.linear(0, 512 - fh, 0, 512, [(0, (255, 210, 90), 0.9), (1, (230, 90, 30), 0.95)]))
+            ctx.fill()
+    sc.light(95, 490, 90, (255, 150, 60), 0.7)
     with sc.draw(shadow=(6, 8, 0.55)) as ctx:
         ctx.rectangle(690, 250, 70, 290)
         ctx.set_source(kd.linear(690, 0, 760, 0, [(0, (60, 30, 18)), (0.5, (120, 64, 36)), (1, (50, 26, 14))]))
@@ -614,7 +762,7 @@ def mainmenu(sc):
     kc.shelf(sc, 300, 286, 170, 12, sc.seed + 3)
     kc.shelf(sc, 600, 140, 190, 12, sc.seed + 4)
     with sc.draw(shadow=(3, 4, 0.5)) as ctx:
-        kc.books(ctx, 190, 280, 70, sc.rnd)
+        kc.books(ctx, 222, 280, 44, sc.rnd)
         kc.vase(ctx, 40, 368, 24, 40, (60, 110, 150), band="brass_light")
         kc.books(ctx, 200, 368, 60, sc.rnd)
         kc.vase(ctx, 760, 128, 22, 44, (200, 170, 110))

@@ -53,6 +53,9 @@ SHADOW = {"dy": 3, "blur": 3.0, "alpha": 0.45}
 # How much brighter a button is under the pointer, and darker while pressed.
 STATE_LIGHT = {"over": 1.12, "down": 0.86}
 GLOW = {"colour": "gold_glow", "width": 6, "alpha": 0.85}
+# The grade over every full-screen scene: how far toward sepia, and how much
+# the darkest tones are lifted, as in an old print.
+GRADE = {"warmth": 0.18, "fade": 0.35}
 
 # Font faces: the engine's vector fonts (converted by tools/fonts.cmake) and
 # the files the generators draw with when a picture needs letters of its own.
