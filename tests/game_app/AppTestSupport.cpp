@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "WindowsTestSupport.h"
 
+#include "files/TFile.h"
 #include "platform/TPlatform.h"
 #include "strings/TStringTable.h"
 #include "windows/TWindowManager.h"
@@ -17,6 +18,7 @@ int RunWithShippedAssets(const std::function<void(TPlatform*, TWindowManager*)>&
         for (const char* name : {"settings.xml", "strings.xml"})
             zvtest::WriteFile(std::string("assets/") + name,
                               zvtest::ReadFile(std::string(TF_ASSETS_DIR) + "/" + name));
+        TFile::ScanForResources();
         TPlatform::LoadSettings(str("::assets/settings.xml"));
         platform->GetStringTable()->LoadStringTable(str("strings.xml"));
         body(platform, wm);
