@@ -1,0 +1,132 @@
+// TSessionMetrics: milestone bookkeeping over the platform timer, and the fields of the progress and summary lines.
+#include "app/TSessionMetrics.h"
+
+#include "app/TSettings.h"
+#include "platform/TPlatform.h"
+#include "prefs/TPrefs.h"
+
+#include <limits>
+
+const int TSessionMetrics::kMilestoneSeconds[kMilestoneCount] = {900, 1800, 2700, 3540};
+const Metric::EEventType TSessionMetrics::kMilestoneEvents[kMilestoneCount] = {
+    Metric::kProgress15, Metric::kProgress30, Metric::kProgress40, Metric::kProgress59};
+
+namespace {
+
+const int kGlobal = -1;
+const char* const kTotalTimeKey = "metric_totaltime";
+
+TPrefs* Prefs() {
+    TSettings* settings = TSettings::GetInstance();
+    return settings ? settings->mPrefs : nullptr;
+}
+
+uint32_t SessionMilliseconds() {
+    TPlatform* platform = TPlatform::GetInstance();
+    return platform ? platform->Timer() : 0;
+}
+
+// A per-player counter of the profile in "curuser" (the global set while
+// that is -1, as every per-player writer does).
+int32_t Counter(const char* key) {
+    TPrefs* prefs = Prefs();
+    if (!prefs)
+        return 0;
+    int user = prefs->GetInt(str("curuser"), kGlobal, kGlobal);
+    return prefs->GetInt(str(key), 0, user);
+}
+
+// Times are counted in milliseconds and reported in whole seconds.
+int32_t Seconds(const char* key) {
+    return Counter(key) / 1000;
+}
+
+}  // namespace
+
+TSessionMetrics::TSessionMetrics(TWriter writer) : mWriter(std::move(writer)) {
+    if (!mWriter)
+        mWriter = [](Metric& line) { line.WriteMetric(); };
+}
+
+void TSessionMetrics::Start() {
+    TPrefs* prefs = Prefs();
+    mStoredTotal = prefs ? prefs->GetInt(str(kTotalTimeKey), 0, kGlobal) : 0;
+    // Reaching a higher milestone implies the lower ones.
+    for (int i = 0; i < kMilestoneCount; ++i)
+        mPassed[i] = mStoredTotal > kMilestoneSeconds[i] - 1;
+}
+
+void TSessionMetrics::Pass() {
+    if (mPassed[kMilestoneCount - 1] || !Metric::IsStoring())
+        return;
+    int64_t total = RunningTotal();
+    for (int i = 0; i < kMilestoneCount; ++i) {
+        if (mPassed[i])
+            continue;
+        if (total > kMilestoneSeconds[i] - 1) {
+            mPassed[i] = true;
+            Metric line = ProgressLine(kMilestoneEvents[i]);
+            Write(line);
+        }
+        return;
+    }
+}
+
+void TSessionMetrics::Finish() {
+    if (!Metric::IsStoring())
+        return;
+    Metric summary = SummaryLine();
+    Write(summary);
+    if (TPrefs* prefs = Prefs()) {
+        int64_t total = RunningTotal();
+        if (total > std::numeric_limits<int32_t>::max())
+            total = std::numeric_limits<int32_t>::max();
+        prefs->SetInt(str(kTotalTimeKey), int32_t(total), kGlobal, true);
+    }
+}
+
+Metric TSessionMetrics::ProgressLine(Metric::EEventType type) const {
+    // Until the profile's progress is kept, a profile reports an empty record.
+    int32_t levelsBeaten = 0;
+    str rankingName;
+    int32_t collectionValue = 0;
+    int32_t slotsBought = 0;
+
+    Metric line(type);
+    line.AddArgument(levelsBeaten);
+    line.AddArgument(Seconds("metric_adventure_playtime"));
+    line.AddArgument(Seconds("metric_classic_playtime"));
+    line.AddArgument(rankingName);
+    line.AddArgument(collectionValue);
+    line.AddArgument(Counter("metric_appraisalsbought"));
+    line.AddArgument(slotsBought);
+    line.AddArgument(Counter("metric_patternscreated"));
+    line.AddArgument(Counter("metric_patternsshared"));
+    line.AddArgument(Counter("metric_patternsdownloaded"));
+    line.AddArgument(Counter("metric_patternsplayed"));
+    return line;
+}
+
+Metric TSessionMetrics::SummaryLine() const {
+    TSettings* settings = TSettings::GetInstance();
+    Metric line(Metric::kSessionData);
+    line.AddVersion();
+    line.AddArgument(static_cast<unsigned int>(SessionMilliseconds()));
+    line.AddArgument(Seconds("metric_adventure_sessiontime"));
+    line.AddArgument(Seconds("metric_classic_sessiontime"));
+    line.AddArgument(settings && settings->mSfxMuted);
+    line.AddArgument(settings && settings->mMusicMuted);
+    line.AddArgument(settings && settings->mTutorialsOn);
+    line.AddArgument(settings && settings->IsFullScreen());
+    line.AddArgument(Seconds("metric_help_sessiontime"));
+    line.AddArgument(Seconds("metric_menu_sessiontime"));
+    return line;
+}
+
+int64_t TSessionMetrics::RunningTotal() const {
+    return int64_t(mStoredTotal) + SessionMilliseconds() / 1000;
+}
+
+void TSessionMetrics::Write(Metric& line) {
+    mWriter(line);
+}
