@@ -38,17 +38,18 @@ inline TClassId ZvFunctionId(F* function) {
 
 // A class that scripts create by name: defines `Root* Class##DynamicCreate()`
 // and makes its address the class id. Declare the factory in the header with
-// ZV_DECLARE_FACTORY(Class, Root).
+// ZV_DECLARE_FACTORY(Class, Root). Arguments after Root, when given, are the
+// constructor's arguments in the factory (`new Class(...)`).
 #define ZV_DECLARE_FACTORY(Class, Root) Root* Class##DynamicCreate();
 
-#define ZV_IMPLEMENT_DYNAMIC_ROOT(Class, Root)                                 \
-    Root* Class##DynamicCreate() { return new Class; }                        \
+#define ZV_IMPLEMENT_DYNAMIC_ROOT(Class, Root, ...)                            \
+    Root* Class##DynamicCreate() { return new Class(__VA_ARGS__); }           \
     TClassId Class::ClassId() { return ZvFunctionId(&Class##DynamicCreate); } \
     const char* Class::GetTypeName() const { return #Class; }                \
     bool Class::IsKindOf(TClassId id) const { return id == Class::ClassId(); }
 
-#define ZV_IMPLEMENT_DYNAMIC(Class, Base, Root)                                \
-    Root* Class##DynamicCreate() { return new Class; }                        \
+#define ZV_IMPLEMENT_DYNAMIC(Class, Base, Root, ...)                           \
+    Root* Class##DynamicCreate() { return new Class(__VA_ARGS__); }           \
     TClassId Class::ClassId() { return ZvFunctionId(&Class##DynamicCreate); } \
     const char* Class::GetTypeName() const { return #Class; }                \
     bool Class::IsKindOf(TClassId id) const {                                \

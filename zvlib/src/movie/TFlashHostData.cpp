@@ -97,8 +97,7 @@ TFlashHostData::~TFlashHostData() {
         mPlayer->Hide();
         gbFlashPlaying = false;
         // The game's frame is drawn afresh over whatever the movie left.
-        if (TWindowManager* manager = TWindowManager::GetInstance())
-            manager->InvalidateScreen();
+        TWindowManager::RedrawScreen();
     }
     RemoveTempFiles();
 }

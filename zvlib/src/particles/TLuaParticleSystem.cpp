@@ -341,7 +341,7 @@ void TLuaParticleSystem::SetTexture(str name) {
     if (xml >= 0 && xml == name.length() - 4)
         texture = TAnimatedTexture::Get(name, "", "");
     else
-        texture = TTexture::Get(name, 0);
+        texture = TTexture::Get(name);
     mRenderer->SetTexture(texture);
 }
 

@@ -62,11 +62,11 @@ boost::shared_ptr<TTexture> TTexture::Get(str name, unsigned int flags) {
         return texture;
     texture = InternalNew(handle);
     TTextureData* data = texture->mData.get();
-    if (flags & 2)
+    if (flags & kGetAlpha)
         data->SetFlag(TTextureData::kAlpha, true);
-    else if (!(flags & 4))
+    else if (!(flags & kGetOpaque))
         data->SetFlag(TTextureData::kAlphaFromFile, true);
-    data->SetFlag(TTextureData::kMipmapped, (flags & 1) != 0);
+    data->SetFlag(TTextureData::kMipmapped, (flags & kGetMipmapped) != 0);
     if (!data->LoadFile(sReplaceBackslashes(name).c_str()))
         return boost::shared_ptr<TTexture>();
     return texture;
@@ -92,7 +92,7 @@ boost::shared_ptr<TTexture> TTexture::GetMerged(str colorName, str maskName, uns
         return texture;
     texture = InternalNew(handle);
     texture->mData->SetFlag(TTextureData::kAlpha, true);
-    texture->mData->SetFlag(TTextureData::kMipmapped, (flags & 1) != 0);
+    texture->mData->SetFlag(TTextureData::kMipmapped, (flags & kGetMipmapped) != 0);
     if (!texture->mData->LoadFile(colorName.c_str(), maskName.c_str()))
         return boost::shared_ptr<TTexture>();
     return texture;

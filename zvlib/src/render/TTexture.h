@@ -14,12 +14,20 @@ class TTextureData;
 
 // Textures are shared through boost::shared_ptr and cached by handle in the
 // asset manager (weakly): a second request for a live handle gets the same
-// object. Get's flags: 1 mipmapped, 2 alpha on, 4 alpha off, neither 2 nor 4
-// alpha from the PNG's own alpha. Name options after the last '?': "slow",
-// "simple", "alpha", "mipmap".
+// object. Get's options are the kGet bits below; name options after the last
+// '?': "slow", "simple", "alpha", "mipmap".
 class TTexture : public TAsset {
 public:
     ZV_DECLARE_CLASS()
+
+    // The options of Get and GetMerged (GetMerged takes kGetMipmapped only;
+    // its alpha is always on). With neither kGetAlpha nor kGetOpaque a PNG's
+    // own alpha decides.
+    enum : unsigned int {
+        kGetMipmapped = 1,
+        kGetAlpha = 2,   // the pixels' alpha is used
+        kGetOpaque = 4,  // the pixels' alpha is ignored
+    };
 
     ~TTexture();
 

@@ -5,6 +5,7 @@
 #include "image/JpegImage.h"
 #include "image/PngImage.h"
 #include "render/TGLDisplayHandler.h"
+#include "render/TTexture.h"
 
 #include <cstring>
 
@@ -65,9 +66,9 @@ TTextureData::~TTextureData() = default;
 str TTextureData::TextureHandle(str name, unsigned int flags) {
     name.replace(str("\\"), str("/"), str::kAll);
     str handle = name;
-    if (flags & 2)
+    if (flags & TTexture::kGetAlpha)
         handle += str(":a");
-    if (flags & 1)
+    if (flags & TTexture::kGetMipmapped)
         handle += str(":m");
     handle += str(":tex");
     return handle;
@@ -75,7 +76,7 @@ str TTextureData::TextureHandle(str name, unsigned int flags) {
 
 str TTextureData::TextureHandle(str colorName, str maskName, unsigned int flags) {
     str handle = colorName + str(":") + maskName;
-    if (flags & 1)
+    if (flags & TTexture::kGetMipmapped)
         handle += str(":m");
     handle += str(":tex");
     return handle;

@@ -42,7 +42,7 @@ public:
     bool LoadFile(char const* name, char const* maskName = nullptr);
 
     // The cache handles: Get's form (backslashes turned into slashes, ":a"
-    // with flag 2, ":m" with flag 1, ":tex") and GetMerged's form.
+    // with TTexture::kGetAlpha, ":m" with kGetMipmapped, ":tex") and GetMerged's form.
     static str TextureHandle(str name, unsigned int flags);
     static str TextureHandle(str colorName, str maskName, unsigned int flags);
 

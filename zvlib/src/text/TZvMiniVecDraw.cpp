@@ -273,8 +273,7 @@ void TZvMiniVecDraw::Stop() {
         if (mTarget)
             mTarget->Unlock();
         // The texture may be on screen in any window.
-        if (TWindowManager* windows = TWindowManager::GetInstance())
-            windows->InvalidateScreen();
+        TWindowManager::RedrawScreen();
     }
     mMemoryTarget = false;
     mCoverageOnly = false;

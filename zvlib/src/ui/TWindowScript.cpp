@@ -38,11 +38,6 @@ TModalWindow* TopModal() {
     return manager ? manager->GetTopModalWindow() : nullptr;
 }
 
-void Invalidate() {
-    if (TWindowManager* manager = Manager())
-        manager->InvalidateScreen();
-}
-
 str IdName(const TWindow* window) {
     char name[16];
     snprintf(name, sizeof(name), "%8x", unsigned(window->GetWindowId()));
@@ -314,7 +309,7 @@ void TWindowScript::SetLabel(str name, str text) {
 
 void TWindowScript::SetBitmap(str name, str image, float scale) {
     if (TImage* window = ZvCast<TImage>(FindInTopModal(name)))
-        window->SetTexture(TTexture::Get(image, 0), scale);
+        window->SetTexture(TTexture::Get(image), scale);
 }
 
 void TWindowScript::SetPosition(str name, int x, int y) {
@@ -391,7 +386,7 @@ bool TWindowScript::EnableWindow(str name, bool enable) {
         if (TButton* button = ZvCast<TButton>(window))
             button->OnMouseLeave();
     }
-    Invalidate();
+    TWindowManager::RedrawScreen();
     return true;
 }
 
@@ -420,7 +415,7 @@ bool TWindowScript::StringToClipboard(str text) {
 }
 
 void TWindowScript::UpdateWindow() {
-    Invalidate();
+    TWindowManager::RedrawScreen();
 }
 
 // Modal windows.

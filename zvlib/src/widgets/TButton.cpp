@@ -18,13 +18,7 @@
 #include <cstdio>
 #include <memory>
 
-TWindow* TButtonDynamicCreate() {
-    return new TButton;
-}
-TClassId TButton::ClassId() { return ZvFunctionId(&TButtonDynamicCreate); }
-const char* TButton::GetTypeName() const { return "TButton"; }
-bool TButton::IsKindOf(TClassId id) const { return id == ClassId() || TLayeredWindow::IsKindOf(id); }
-[[maybe_unused]] static const bool sTButtonFactory = TWindowFactory::Register(TButton::ClassId(), &TButtonDynamicCreate);
+ZV_IMPLEMENT_WINDOW(TButton, TLayeredWindow)
 
 // Turns off the other radio buttons of one group: pass 0 finds the nearest
 // group start at or before the button, pass 1 walks from there to the next.
@@ -58,11 +52,6 @@ public:
 };
 
 namespace {
-
-void Invalidate() {
-    if (TWindowManager* manager = TWindowManager::GetInstance())
-        manager->InvalidateScreen();
-}
 
 str IdName(const TWindow* window) {
     char name[16];
@@ -124,7 +113,7 @@ void TButton::Init(TWindowStyle& style) {
     str rolloverSound = style.GetString(str("rolloversound"), str());
     str mask = style.GetString(str("mask"), str());
     SetButtonType(EType(style.GetInt(str("type"), 0)));
-    Invalidate();
+    TWindowManager::RedrawScreen();
     float scale = float(style.GetNumber(str("scale"), 1.0));
     bool sendToParent = style.GetBool(str("sendToParent"), false);
     bool beginGroup = style.GetBool(str("beginGroup"), false);
@@ -147,7 +136,7 @@ void TButton::Init(TWindowStyle& style) {
     if (rolloverSound.length() != 0)
         SetSound(kRollover, rolloverSound);
     if (mask.length() != 0)
-        SetClickMask(TTexture::Get(mask, 0));
+        SetClickMask(TTexture::Get(mask));
     if (TLuaTable* graphics = style.GetTable(str("graphics"))) {
         std::unique_ptr<TLuaTable> hold(graphics);
         int count = GetButtonType() == kPush ? 3 : 4;
@@ -161,7 +150,7 @@ void TButton::Init(TWindowStyle& style) {
             if (name.length() != 0) {
                 TImage* image = new TImage(true);
                 image->SetRotate(rotate);
-                image->SetTexture(TTexture::Get(name, 0), scale);
+                image->SetTexture(TTexture::Get(name), scale);
                 char imageName[16];
                 snprintf(imageName, sizeof(imageName), "image%d", i);
                 image->SetName(str(imageName));

@@ -10,20 +10,9 @@
 #include <climits>
 #include <cmath>
 
-TWindow* TImageDynamicCreate() {
-    return new TImage(true);
-}
-TClassId TImage::ClassId() { return ZvFunctionId(&TImageDynamicCreate); }
-const char* TImage::GetTypeName() const { return "TImage"; }
-bool TImage::IsKindOf(TClassId id) const { return id == ClassId() || TWindow::IsKindOf(id); }
-[[maybe_unused]] static const bool sTImageFactory = TWindowFactory::Register(TImage::ClassId(), &TImageDynamicCreate);
+ZV_IMPLEMENT_WINDOW(TImage, TWindow, true)
 
 namespace {
-
-void Invalidate() {
-    if (TWindowManager* manager = TWindowManager::GetInstance())
-        manager->InvalidateScreen();
-}
 
 // A negative or NaN scale from a script gives 0 (the style's size then
 // counts), a huge one the largest size, never an undefined conversion.
@@ -58,10 +47,10 @@ void TImage::Init(TWindowStyle& style) {
     unsigned int textureFlags = 0;
     if (alpha) {
         SetFlags(mFlags & ~uint32_t(kOpaque));
-        textureFlags = 2;
+        textureFlags = TTexture::kGetAlpha;
     }
     if (mipmap)
-        textureFlags |= 1;
+        textureFlags |= TTexture::kGetMipmapped;
     boost::shared_ptr<TTexture> texture;
     if (image.length() != 0 && mask.length() != 0)
         texture = TTexture::GetMerged(image, mask, textureFlags);
@@ -86,18 +75,18 @@ void TImage::SetTexture(boost::shared_ptr<TTexture> texture, float scale) {
     mTexture = texture;
     mScale = scale;
     SizeToTexture();
-    Invalidate();
+    TWindowManager::RedrawScreen();
 }
 
 void TImage::SetAlpha(float alpha) {
     mAlpha = alpha;
     SetFlags(alpha == 1.0f ? (mFlags | kOpaque) : (mFlags & ~uint32_t(kOpaque)));
-    Invalidate();
+    TWindowManager::RedrawScreen();
 }
 
 void TImage::SetDrawFlags(unsigned int flags) {
     mDrawFlags = flags;
-    Invalidate();
+    TWindowManager::RedrawScreen();
 }
 
 void TImage::SetRotate(bool rotate) {
@@ -105,7 +94,7 @@ void TImage::SetRotate(bool rotate) {
         return;
     mRotate = rotate;
     SizeToTexture();
-    Invalidate();
+    TWindowManager::RedrawScreen();
 }
 
 void TImage::Draw() {

@@ -66,11 +66,11 @@ void TSlider::Init(TWindowStyle& style) {
     mScale = float(style.GetNumber(str("scale"), 1));
     mOffset = style.GetInt(str("yoffset"), 0);
 
-    boost::shared_ptr<TTexture> normal = thumb.length() ? TTexture::Get(thumb, 0) : boost::shared_ptr<TTexture>();
+    boost::shared_ptr<TTexture> normal = thumb.length() ? TTexture::Get(thumb) : boost::shared_ptr<TTexture>();
     boost::shared_ptr<TTexture> rollover =
-        thumbRoll.length() ? TTexture::Get(thumbRoll, 0) : boost::shared_ptr<TTexture>();
+        thumbRoll.length() ? TTexture::Get(thumbRoll) : boost::shared_ptr<TTexture>();
     SetName(name);
-    auto get = [](const str& n) { return n.length() ? TTexture::Get(n, 0) : boost::shared_ptr<TTexture>(); };
+    auto get = [](const str& n) { return n.length() ? TTexture::Get(n) : boost::shared_ptr<TTexture>(); };
     SetRailTexture(get(railTop), get(railMid), get(railBot));
     SetSliderTexture(normal, rollover);
     UpdateSliderPos();

@@ -4,32 +4,21 @@
 #include "platform/TPlatform.h"
 #include "render/TBegin2d.h"
 #include "render/TTexture.h"
+#include "script/TLuaTable.h"
 #include "strings/TStringTable.h"
 #include "text/TTextGraphic.h"
 #include "widgets/TButton.h"
 #include "windows/TModalWindow.h"
 #include "windows/TWindowManager.h"
 #include "windows/TWindowStyle.h"
-#include "script/TLuaTable.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 
-TWindow* TTextDynamicCreate() {
-    return new TText(false);
-}
-TClassId TText::ClassId() { return ZvFunctionId(&TTextDynamicCreate); }
-const char* TText::GetTypeName() const { return "TText"; }
-bool TText::IsKindOf(TClassId id) const { return id == ClassId() || TWindow::IsKindOf(id); }
-[[maybe_unused]] static const bool sTTextFactory = TWindowFactory::Register(TText::ClassId(), &TTextDynamicCreate);
+ZV_IMPLEMENT_WINDOW(TText, TWindow, false)
 
 namespace {
-
-void Invalidate() {
-    if (TWindowManager* manager = TWindowManager::GetInstance())
-        manager->InvalidateScreen();
-}
 
 bool OnlyDigitsAndPoints(const str& text) {
     for (int i = 0; i < text.length(); ++i) {
@@ -142,7 +131,7 @@ bool TText::Create(str text, unsigned int width, unsigned int height, unsigned i
 void TText::SetText(str text) {
     if (!mTextGraphic || text == mTextGraphic->GetText())
         return;
-    Invalidate();
+    TWindowManager::RedrawScreen();
     mTextGraphic->SetText(text);
 }
 
@@ -159,7 +148,7 @@ void TText::SetLinePadding(int pixels) {
     if (pixels == mLineSpacing)
         return;
     mLineSpacing = pixels;
-    Invalidate();
+    TWindowManager::RedrawScreen();
 }
 
 void TText::Draw() {
@@ -175,7 +164,7 @@ void TText::SetScroll(float position, float) {
     if (!mTextGraphic)
         return;
     mTextGraphic->mScroll = (mTextGraphic->GetMaxScroll(mScale, mLineSpacing) + mScrollMargin) * position;
-    Invalidate();
+    TWindowManager::RedrawScreen();
 }
 
 bool TText::OnMouseDown(const TPoint& point) {
@@ -206,7 +195,7 @@ bool TText::OnMouseUp(const TPoint& point) {
 bool TText::OnMouseMove(const TPoint& point) {
     if (!mTextGraphic || !mTextGraphic->Rollover(&point, mLineSpacing))
         return false;
-    Invalidate();
+    TWindowManager::RedrawScreen();
     if (TWindowManager* manager = TWindowManager::GetInstance())
         manager->AddMouseListener(this);
     return true;
@@ -215,7 +204,7 @@ bool TText::OnMouseMove(const TPoint& point) {
 bool TText::OnMouseLeave() {
     if (mTextGraphic)
         mTextGraphic->Rollover(nullptr, 0);
-    Invalidate();
+    TWindowManager::RedrawScreen();
     if (TWindowManager* manager = TWindowManager::GetInstance())
         manager->RemoveMouseListener(this);
     return true;

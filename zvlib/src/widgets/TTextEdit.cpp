@@ -12,14 +12,7 @@
 
 #include <algorithm>
 
-TWindow* TTextEditDynamicCreate() {
-    return new TTextEdit;
-}
-TClassId TTextEdit::ClassId() { return ZvFunctionId(&TTextEditDynamicCreate); }
-const char* TTextEdit::GetTypeName() const { return "TTextEdit"; }
-bool TTextEdit::IsKindOf(TClassId id) const { return id == ClassId() || TText::IsKindOf(id); }
-[[maybe_unused]] static const bool sTTextEditFactory =
-    TWindowFactory::Register(TTextEdit::ClassId(), &TTextEditDynamicCreate);
+ZV_IMPLEMENT_WINDOW(TTextEdit, TText)
 
 // Finds the first other entry field of a modal and joins its tab list.
 class TextSpider : public TWindowSpider {
@@ -43,11 +36,6 @@ public:
 };
 
 namespace {
-
-void Invalidate() {
-    if (TWindowManager* manager = TWindowManager::GetInstance())
-        manager->InvalidateScreen();
-}
 
 bool Contains(const str& set, char c) {
     return set.length() != 0 && set.find(c) >= 0;
@@ -154,13 +142,13 @@ void TTextEdit::UpdateText() {
     if (mBlinkClock.GetTime() % 800 <= 400) {
         if (mCaretShown) {
             mCaretShown = false;
-            Invalidate();
+            TWindowManager::RedrawScreen();
         }
         display = ZvEscapeRichText(shown);
     } else {
         if (!mCaretShown) {
             mCaretShown = true;
-            Invalidate();
+            TWindowManager::RedrawScreen();
         }
         unsigned int caret = std::min(mCaret, unsigned(shown.length()));
         display = ZvEscapeRichText(shown.substr(0, int(caret)));

@@ -50,8 +50,7 @@ void TLayeredWindow::SetCurrentLayer(int n) {
             if (std::find(children.begin(), children.end(), child) != children.end())
                 child->SetFlags(child->GetFlags() | kVisible);
     }
-    if (TWindowManager* manager = TWindowManager::GetInstance())
-        manager->InvalidateScreen();
+    TWindowManager::RedrawScreen();
 }
 
 bool TLayeredWindow::IsInLayer(TWindow* child, int layer) const {

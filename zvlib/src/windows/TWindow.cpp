@@ -27,11 +27,6 @@ int32_t Edge(int64_t v) {
     return int32_t(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
 }
 
-void Invalidate() {
-    if (TWindowManager* manager = TWindowManager::GetInstance())
-        manager->InvalidateScreen();
-}
-
 // Orphans each child and queues it for deletion.
 class ChildrenDelete : public TWindowSpider {
 public:
@@ -64,7 +59,7 @@ TWindow::~TWindow() {
         mAnim->DetachWindow();
         mAnim = nullptr;
     }
-    Invalidate();
+    TWindowManager::RedrawScreen();
     // Whoever deletes a window orphans it first; one still linked is
     // unlinked here, so its parent never keeps a freed child.
     if (mParent) {
@@ -158,7 +153,7 @@ bool TWindow::AdoptChild(TWindow* child, bool notify) {
     if (it != mChildren.end())
         mChildren.erase(it);
     child->mParent = nullptr;
-    Invalidate();
+    TWindowManager::RedrawScreen();
     return false;
 }
 
@@ -167,7 +162,7 @@ void TWindow::OrphanChild(TWindow* child) {
     if (it == mChildren.end())
         return;
     mChildren.erase(it);
-    Invalidate();
+    TWindowManager::RedrawScreen();
     if (TModalWindow* modal = FindOwningModal())
         modal->SetOpaqueChild(child, false);
     child->mParent = nullptr;
@@ -267,7 +262,7 @@ void TWindow::_SetWindowDepth(EDepth depth, TWindow* sibling) {
         break;
     }
     }
-    Invalidate();
+    TWindowManager::RedrawScreen();
 }
 
 void TWindow::UpdateOpaque(bool againstScreen) {
@@ -331,13 +326,13 @@ void TWindow::ScreenToClient(TPoint* p) const {
 void TWindow::SetWindowPos(int x, int y) {
     int64_t w = int64_t(mRect.right) - mRect.left, h = int64_t(mRect.bottom) - mRect.top;
     mRect = TRect(x, y, Edge(x + w), Edge(y + h));
-    Invalidate();
+    TWindowManager::RedrawScreen();
 }
 
 void TWindow::SetWindowSize(unsigned int width, unsigned int height) {
     mRect.right = Edge(int64_t(mRect.left) + width);
     mRect.bottom = Edge(int64_t(mRect.top) + height);
-    Invalidate();
+    TWindowManager::RedrawScreen();
     UpdateOpaque(true);
 }
 

@@ -17,9 +17,11 @@ class TMessage;
 struct TEvent;
 
 // A window class that scripts create by name: its factory, its class id (the
-// factory's address) and the factory's entry in the factory table.
-#define ZV_IMPLEMENT_WINDOW(Class, Base)                                                     \
-    ZV_IMPLEMENT_DYNAMIC(Class, Base, TWindow)                                               \
+// factory's address) and the factory's entry in the factory table. Arguments
+// after Base are the constructor's in the factory: ZV_IMPLEMENT_WINDOW(TImage,
+// TWindow, true) makes `new TImage(true)`.
+#define ZV_IMPLEMENT_WINDOW(Class, Base, ...)                                                \
+    ZV_IMPLEMENT_DYNAMIC(Class, Base, TWindow, __VA_ARGS__)                                  \
     [[maybe_unused]] static const bool s##Class##Factory =                                   \
         TWindowFactory::Register(Class::ClassId(), &Class##DynamicCreate);
 

@@ -61,6 +61,11 @@ TWindowManager* TWindowManager::GetInstance() {
     return platform ? platform->GetWindowManager() : nullptr;
 }
 
+void TWindowManager::RedrawScreen() {
+    if (TWindowManager* manager = GetInstance())
+        manager->InvalidateScreen();
+}
+
 // The script.
 
 void TWindowManager::AttachWindowScript(TWindowLanguage* script) {

@@ -55,6 +55,8 @@ public:
     static TWindowManager* GetInstance();
 
     void InvalidateScreen() { mScreenDirty = true; }
+    // Asks the window manager, when there is one, to redraw the screen.
+    static void RedrawScreen();
     bool IsScreenDirty() const { return mScreenDirty; }
 
     // The script: the last receiver of messages, and the maker of windows.
