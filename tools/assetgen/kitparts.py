@@ -284,7 +284,7 @@ def plaque(p):
     ctx.set_line_width(1.2)
     ctx.stroke()
     if w > 3 * h:
-        for sx in (m - 1, w - m + 1):
+        for sx in (m + 9, w - m - 9):
             _screw(ctx, sx, h / 2.0, min(4.5, h / 8.0))
     img.alpha_composite(kd.to_pil(s))
     return {"": img}
