@@ -7,6 +7,7 @@
 #include "net/TZvHiscores.h"
 #include "platform/TPlatform.h"
 #include "prefs/TPrefs.h"
+#include "progress/GameState.h"
 #include "render/TTexture.h"
 #include "sound/TSoundManager.h"
 #include "ui/TWindowScript.h"
@@ -97,6 +98,7 @@ TSettings::TSettings() {
     mHiscores->SetProperty(TZvHiscores::kGameMode, GAMEMODE_SCORE_NAMES[kModeClassic]);
     SetCurrentUser(GetCurrentUser());
 
+    mGameState = new GameState(mPrefs);
     mAssetMap = new TAssetMap;
     if (L)
         mBindings.Bind(L, "KillMusicForCurrentLocation", LPCD::Method(this, &TSettings::KillMusicForCurrentLocation));
@@ -106,6 +108,9 @@ TSettings::~TSettings() {
     if (sInstance == this)
         sInstance = nullptr;
     mAssetMap->Release();
+    // The progress reads and writes through the store: it goes first.
+    delete mGameState;
+    mGameState = nullptr;
     delete mPrefs;
     mPrefs = nullptr;
     delete mHiscores;
@@ -154,6 +159,10 @@ void TSettings::SetCurrentUser(int user) {
     if (user < -1 || user >= GetNumUsers())
         return;
     mPrefs->SetInt(str("curuser"), user, kGlobal, true);
+    // The progress in memory belongs to one profile: it follows the switch,
+    // so no save lands in another profile's set.
+    if (mGameState)
+        mGameState->LoadGameState();
     if (user < 0)
         return;
     mHiscores->SetProperty(TZvHiscores::kCurrentUser, GetUserName(user).c_str());
@@ -283,8 +292,8 @@ void TSettings::ToggleTutorials() {
 }
 
 void TSettings::KillMusicForCurrentLocation() {
-    // The location's music belongs to the player's progress, which is not
-    // part of the game yet: there is nothing to stop.
+    if (mGameState)
+        mGameState->KillMusicForCurrentLocation();
 }
 
 // Display and cursor.

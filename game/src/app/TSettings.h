@@ -56,8 +56,9 @@ public:
     str GetCurrentUserName();
     str GetUserName(int user);
     // -1 for none; an index below -1 or past the last profile changes
-    // nothing. A profile made current brings its sound levels and tutorial
-    // switch; the mute flags stay as they are.
+    // nothing. A profile made current brings its sound levels, tutorial
+    // switch and progress (the GameState is loaded again, for none too); the
+    // mute flags stay as they are.
     void SetCurrentUser(int user);
     // A new last profile with the current one's levels and this object's
     // mutes, tutorials on, made current.
@@ -107,7 +108,7 @@ public:
     // Fields, read directly by the rest of the game.
     TPrefs* mPrefs = nullptr;
     TZvHiscores* mHiscores = nullptr;
-    GameState* mGameState = nullptr;  // arrives with the player's progress; none until then
+    GameState* mGameState = nullptr;  // the current profile's progress, owned
     TAssetMap* mAssetMap = nullptr;
     bool mSfxMuted = false;
     bool mMusicMuted = false;

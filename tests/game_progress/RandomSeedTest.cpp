@@ -1,0 +1,85 @@
+// The seed of random choices: the top modal's clock with the platform timer, and a test's fixed seed.
+#include "ProgressTestSupport.h"
+
+#include "core/Timer.h"
+#include "platform/TPlatform.h"
+#include "progress/RandomSeed.h"
+#include "windows/TModalWindow.h"
+#include "windows/TWindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using progresstest::RunProgress;
+
+namespace {
+
+uint32_t sNow = 0;
+
+uint32_t Now() {
+    return sNow;
+}
+
+// The engine's timer reads sNow while one lives.
+struct DrivenTimer {
+    explicit DrivenTimer(uint32_t start) {
+        sNow = start;
+        ZvSetTimerSource(&Now);
+    }
+    ~DrivenTimer() { ZvSetTimerSource(nullptr); }
+};
+
+}  // namespace
+
+TEST(RandomSeed, ModalsOpenedTheSameTimeAfterTheirPushStillSeedDifferently) {
+    RunProgress([] {
+        TWindowManager* wm = TWindowManager::GetInstance();
+        ASSERT_TRUE(wm);
+        DrivenTimer timer(1000);
+        // No modal at all: the timer alone.
+        ASSERT_FALSE(wm->GetTopModalWindow());
+        EXPECT_EQ(RandomSeed::Get(), 1000u);
+        TPlatform::GetInstance()->SetDisplay(800, 600, false);
+
+        std::set<uint32_t> seeds;
+        uint32_t clockTime = 0;
+        for (uint32_t pushedAt : {2000u, 7000u}) {
+            sNow = pushedAt;
+            TModalWindow* modal = new TModalWindow;
+            wm->PushModal(modal);
+            ASSERT_EQ(wm->GetTopModalWindow(), modal);
+            sNow += 5;
+            EXPECT_EQ(modal->GetClock().GetTime(), 5u);
+            clockTime = modal->GetClock().GetTime();
+            EXPECT_EQ(RandomSeed::Get(), clockTime + sNow);
+            seeds.insert(RandomSeed::Get());
+            wm->_PopModal();
+        }
+        EXPECT_EQ(seeds.size(), 2u);
+    });
+}
+
+TEST(RandomSeed, AReplacedSourceFixesEveryDraw) {
+    RunProgress([] {
+        uint32_t first = 0;
+        {
+            RandomSeed::Scope fixed(4242u);
+            EXPECT_EQ(RandomSeed::Get(), 4242u);
+            first = RandomSeed::Fresh().Rand32();
+            EXPECT_EQ(RandomSeed::Fresh().Rand32(), first);
+            {
+                int calls = 0;
+                RandomSeed::Scope counting([&calls] { return uint32_t(++calls); });
+                EXPECT_EQ(RandomSeed::Get(), 1u);
+                EXPECT_EQ(RandomSeed::Get(), 2u);
+            }
+            // The enclosing replacement is back.
+            EXPECT_EQ(RandomSeed::Fresh().Rand32(), first);
+        }
+        DrivenTimer timer(31337);
+        ASSERT_FALSE(TWindowManager::GetInstance()->GetTopModalWindow());
+        EXPECT_EQ(RandomSeed::Get(), 31337u);
+        EXPECT_EQ(RandomSeed::Get(), RandomSeed::FromClocks());
+    });
+}
