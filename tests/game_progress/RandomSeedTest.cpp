@@ -1,7 +1,7 @@
 // The seed of random choices: the top modal's clock with the platform timer, and a test's fixed seed.
 #include "ProgressTestSupport.h"
+#include "WindowsTestSupport.h"
 
-#include "core/Timer.h"
 #include "platform/TPlatform.h"
 #include "progress/RandomSeed.h"
 #include "windows/TModalWindow.h"
@@ -12,47 +12,29 @@
 #include <set>
 
 using progresstest::RunProgress;
+using wintest::DrivenTime;
 
-namespace {
-
-uint32_t sNow = 0;
-
-uint32_t Now() {
-    return sNow;
-}
-
-// The engine's timer reads sNow while one lives.
-struct DrivenTimer {
-    explicit DrivenTimer(uint32_t start) {
-        sNow = start;
-        ZvSetTimerSource(&Now);
-    }
-    ~DrivenTimer() { ZvSetTimerSource(nullptr); }
-};
-
-}  // namespace
 
 TEST(RandomSeed, ModalsOpenedTheSameTimeAfterTheirPushStillSeedDifferently) {
     RunProgress([] {
         TWindowManager* wm = TWindowManager::GetInstance();
         ASSERT_TRUE(wm);
-        DrivenTimer timer(1000);
+        DrivenTime time(1000);
         // No modal at all: the timer alone.
         ASSERT_FALSE(wm->GetTopModalWindow());
         EXPECT_EQ(RandomSeed::Get(), 1000u);
         TPlatform::GetInstance()->SetDisplay(800, 600, false);
 
+        // Both modals' clocks read 5 when the seed is taken.
         std::set<uint32_t> seeds;
-        uint32_t clockTime = 0;
         for (uint32_t pushedAt : {2000u, 7000u}) {
-            sNow = pushedAt;
+            time.Set(pushedAt);
             TModalWindow* modal = new TModalWindow;
             wm->PushModal(modal);
             ASSERT_EQ(wm->GetTopModalWindow(), modal);
-            sNow += 5;
-            EXPECT_EQ(modal->GetClock().GetTime(), 5u);
-            clockTime = modal->GetClock().GetTime();
-            EXPECT_EQ(RandomSeed::Get(), clockTime + sNow);
+            time.Advance(5);
+            ASSERT_EQ(modal->GetClock().GetTime(), 5u);
+            EXPECT_EQ(RandomSeed::Get(), 5 + pushedAt + 5);
             seeds.insert(RandomSeed::Get());
             wm->_PopModal();
         }
@@ -77,7 +59,7 @@ TEST(RandomSeed, AReplacedSourceFixesEveryDraw) {
             // The enclosing replacement is back.
             EXPECT_EQ(RandomSeed::Fresh().Rand32(), first);
         }
-        DrivenTimer timer(31337);
+        DrivenTime time(31337);
         ASSERT_FALSE(TWindowManager::GetInstance()->GetTopModalWindow());
         EXPECT_EQ(RandomSeed::Get(), 31337u);
         EXPECT_EQ(RandomSeed::Get(), RandomSeed::FromClocks());
