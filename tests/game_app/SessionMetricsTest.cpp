@@ -6,9 +6,12 @@
 #include "app/Metric.h"
 #include "app/TSessionMetrics.h"
 #include "app/TSettings.h"
+#include "board/TTile.h"
 #include "files/TFile.h"
 #include "platform/TPlatform.h"
 #include "prefs/TPrefs.h"
+#include "progress/GameState.h"
+#include "progress/Ranking.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +184,7 @@ TEST(SessionLines, SummaryCarriesTheCurrentProfilesSessionTimesAndTheSettingsFla
 TEST(SessionLines, ProgressLineCarriesTheCurrentProfilesRecordInOrder) {
     RunWithShippedAssets([](TPlatform*, TWindowManager*) {
         MetricsWorld world(true);
+        GameState::BuildRankings();
         TSettings* settings = TSettings::GetInstance();
         settings->CreateNewUser(str("Ann"));
         const struct {
@@ -197,9 +201,29 @@ TEST(SessionLines, ProgressLineCarriesTheCurrentProfilesRecordInOrder) {
         };
         for (const auto& c : counters)
             world.Prefs()->SetInt(str(c.key), c.value, 0, false);
+        GameState* progress = settings->mGameState;
+        ASSERT_NE(progress, nullptr);
+        progress->mNumberBeaten = 12;
+        progress->mCurrentRanking = 2;
+        progress->mSlotsPurchased = 13;
+        const int kCamera = 80;
+        progress->mCollectionSlots[0] = Tile(kCamera, 0);
+        int amount = TTile::GetAppraisalAmount(kCamera, 0);
+        ASSERT_GT(amount, 0);
+        std::string ranking = GameState::GetRanking(2)->GetName().c_str();
+        ASSERT_FALSE(ranking.empty());
+
         Metric line = TSessionMetrics().ProgressLine(Metric::kProgress40);
-        EXPECT_EQ(std::string(line.GetText().c_str()),
-                  ", \"Progress-40\", 03/07/2007 03:04:05 PM, 0, 3601, 59, \"\", 0, 3, 0, 4, 5, 6, 7");
+        EXPECT_EQ(std::string(line.GetText().c_str()), ", \"Progress-40\", 03/07/2007 03:04:05 PM, 12, 3601, 59, \"" +
+                                                           ranking + "\", " + std::to_string(amount) +
+                                                           ", 3, 3, 4, 5, 6, 7");
+
+        // A profile that has not earned a ranking yet shows the first one.
+        progress->mCurrentRanking = -1;
+        line = TSessionMetrics().ProgressLine(Metric::kProgress15);
+        std::string first = GameState::GetRanking(0)->GetName().c_str();
+        EXPECT_NE(std::string(line.GetText().c_str()).find(", 12, 3601, 59, \"" + first + "\", "), std::string::npos)
+            << line.GetText().c_str();
     });
 }
 

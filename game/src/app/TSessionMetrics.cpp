@@ -4,6 +4,8 @@
 #include "app/TSettings.h"
 #include "platform/TPlatform.h"
 #include "prefs/TPrefs.h"
+#include "progress/GameState.h"
+#include "progress/Ranking.h"
 
 #include <limits>
 
@@ -86,11 +88,18 @@ void TSessionMetrics::Finish() {
 }
 
 Metric TSessionMetrics::ProgressLine(Metric::EEventType type) const {
-    // Until the profile's progress is kept, a profile reports an empty record.
+    // Without a profile's progress the record is an empty one's.
     int32_t levelsBeaten = 0;
     str rankingName;
     int32_t collectionValue = 0;
     int32_t slotsBought = 0;
+    TSettings* settings = TSettings::GetInstance();
+    if (GameState* progress = settings ? settings->mGameState : nullptr) {
+        levelsBeaten = progress->mNumberBeaten;
+        rankingName = GameState::GetRanking(progress->mCurrentRanking)->GetName();
+        collectionValue = progress->GetCollectionValue();
+        slotsBought = progress->mSlotsPurchased - GameState::kFirstSlotsOwned;
+    }
 
     Metric line(type);
     line.AddArgument(levelsBeaten);
