@@ -687,7 +687,7 @@ def speedauction(sc):
         ctx.rectangle(0, 0, 800, 600)
         ctx.set_source(kd.linear(0, 0, 0, 600, [(0, (40, 20, 22)), (1, (70, 30, 30))]))
         ctx.fill()
-    kc.curtain(sc, 60, 0, 680, 470, (120, 24, 30), sc.seed, "none")
+    kc.curtain(sc, -20, 0, 840, 480, (120, 24, 30), sc.seed, "none")
     with sc.draw() as ctx:  # the backdrop curtain dimmed, so the side curtains stand forward
         ctx.rectangle(0, 0, 800, 600)
         ctx.set_source_rgba(0.05, 0.02, 0.02, 0.45)
@@ -778,50 +778,145 @@ def mainmenu(sc):
     sc.light(300, 300, 420, (255, 220, 160), 0.16)
 
 
+# The map's day points, in order: the road of the adventure passes through them.
+DAY_POINTS = [(129, 459), (102, 448), (76, 428), (57, 403), (48, 374), (47, 343), (62, 316), (147, 292), (174, 284),
+              (194, 268), (206, 242), (211, 214), (222, 190), (250, 183), (348, 157), (361, 133), (380, 110),
+              (407, 94), (439, 96), (467, 107), (488, 126), (532, 177), (521, 202), (522, 229), (541, 253),
+              (571, 263), (602, 268), (633, 271), (701, 275), (712, 301), (699, 328), (674, 347), (641, 358),
+              (608, 367), (577, 375), (505, 397), (475, 405), (445, 416), (414, 431), (378, 428), (347, 412),
+              (326, 391), (345, 346), (374, 354), (404, 358), (432, 349), (454, 331), (466, 306), (458, 281),
+              (441, 258)]
+
+
+def _spline(ctx, pts):
+    """A smooth curve through the points (Catmull-Rom as cubic pieces)."""
+    ctx.move_to(*pts[0])
+    for i in range(len(pts) - 1):
+        p0 = pts[max(0, i - 1)]
+        p1, p2 = pts[i], pts[i + 1]
+        p3 = pts[min(len(pts) - 1, i + 2)]
+        ctx.curve_to(p1[0] + (p2[0] - p0[0]) / 6.0, p1[1] + (p2[1] - p0[1]) / 6.0,
+                     p2[0] - (p3[0] - p1[0]) / 6.0, p2[1] - (p3[1] - p1[1]) / 6.0, p2[0], p2[1])
+
+
+def _near_road(x, y, d):
+    return any((x - px) ** 2 + (y - py) ** 2 < d * d for px, py in DAY_POINTS)
+
+
 def worldmap(sc):
-    """An old town map on parchment: roads, fields, a river and a compass rose."""
+    """An old map of the county in ink on parchment: the road through the fifty days, river, woods, hills."""
     sc.img = kd.paper(sc.w, sc.h, sc.seed, "paper", edge_dark=0.45)
     rnd = sc.rnd
+    ink = st.rgbf("ink_soft")
     with sc.draw() as ctx:
-        ctx.move_to(-20, 120)  # river
-        ctx.curve_to(200, 60, 260, 320, 420, 300)
-        ctx.curve_to(580, 280, 620, 520, 820, 480)
-        ctx.set_source_rgba(*st.rgbf((120, 150, 160)), 0.55)
-        ctx.set_line_width(18)
-        ctx.stroke()
-        for _ in range(30):  # fields and woods
-            x, y = rnd.uniform(0, 800), rnd.uniform(0, 600)
-            ctx.arc(x, y, rnd.uniform(12, 34), 0, 2 * math.pi)
-            ctx.set_source_rgba(*st.rgbf((110, 130, 70)), 0.16)
-            ctx.fill()
-        ctx.set_source_rgba(*st.rgbf("ink_soft"), 0.35)
-        ctx.set_line_width(1)
-        for _ in range(14):
-            x, y = rnd.uniform(0, 800), rnd.uniform(0, 600)
-            ctx.move_to(x, y)
-            ctx.curve_to(x + rnd.uniform(-200, 200), y + rnd.uniform(-100, 100), x + rnd.uniform(-200, 200),
-                         y + rnd.uniform(-100, 100), x + rnd.uniform(-300, 300), y + rnd.uniform(-200, 200))
+        # the river, with a bank line either side
+        river = [(-20, 150), (120, 120), (260, 250), (300, 330), (250, 470), (330, 560), (520, 520), (640, 470),
+                 (820, 520)]
+        for width, col, a in ((26, (150, 170, 168), 0.55), (16, (176, 196, 192), 0.6)):
+            _spline(ctx, river)
+            ctx.set_source_rgba(*st.rgbf(col), a)
+            ctx.set_line_width(width)
             ctx.stroke()
+        for off in (-13, 13):
+            _spline(ctx, [(x, y + off) for x, y in river])
+            ctx.set_source_rgba(*ink, 0.45)
+            ctx.set_line_width(0.9)
+            ctx.stroke()
+        # fields: patches of parallel furrows
+        for _ in range(9):
+            x, y = rnd.uniform(60, 740), rnd.uniform(60, 540)
+            if _near_road(x, y, 50):
+                continue
+            a = rnd.uniform(0, math.pi)
+            ctx.save()
+            ctx.translate(x, y)
+            ctx.rotate(a)
+            for k in range(-4, 5):
+                ctx.move_to(-34, k * 6)
+                ctx.line_to(34, k * 6)
+            ctx.restore()
+            ctx.set_source_rgba(*st.rgbf((120, 110, 60)), 0.4)
+            ctx.set_line_width(1)
+            ctx.stroke()
+        # hills: hatched humps
+        for _ in range(12):
+            x, y = rnd.uniform(40, 760), rnd.uniform(40, 560)
+            if _near_road(x, y, 40):
+                continue
+            r = rnd.uniform(16, 30)
+            ctx.arc(x, y, r, math.pi * 1.05, math.pi * 1.95)
+            ctx.set_source_rgba(*ink, 0.6)
+            ctx.set_line_width(1.3)
+            ctx.stroke()
+            for k in range(4):
+                hx = x + r * (0.1 + 0.2 * k)
+                ctx.move_to(hx, y - r * 0.75 + k * r * 0.18)
+                ctx.line_to(hx + 5, y - r * 0.5 + k * r * 0.2)
+            ctx.set_line_width(0.8)
+            ctx.stroke()
+        # woods: little trees, kept off the road
+        for _ in range(170):
+            x, y = rnd.uniform(30, 770), rnd.uniform(30, 570)
+            if _near_road(x, y, 26) or (680 < x < 770 and 40 < y < 140):
+                continue
+            r = rnd.uniform(4, 7)
+            ctx.move_to(x, y + r)
+            ctx.line_to(x, y + r + 4)
+            ctx.set_source_rgba(*ink, 0.7)
+            ctx.set_line_width(1)
+            ctx.stroke()
+            ctx.arc(x, y, r, 0, 2 * math.pi)
+            ctx.set_source_rgba(*st.rgbf((110, 130, 70)), 0.55)
+            ctx.fill_preserve()
+            ctx.set_source_rgba(*ink, 0.7)
+            ctx.set_line_width(0.9)
+            ctx.stroke()
+    # the road of the adventure, through every day point
+    with sc.draw(shadow=(1, 1.5, 0.3)) as ctx:
+        _spline(ctx, DAY_POINTS)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        ctx.set_source_rgba(*st.rgbf("ink_soft"), 0.85)
+        ctx.set_line_width(9)
+        ctx.stroke()
+        _spline(ctx, DAY_POINTS)
+        ctx.set_source_rgba(*st.rgbf((226, 206, 160)), 1)
+        ctx.set_line_width(6)
+        ctx.stroke()
+        _spline(ctx, DAY_POINTS)
+        ctx.set_source_rgba(*st.rgbf("ink_soft"), 0.5)
+        ctx.set_line_width(1)
+        ctx.set_dash([4, 5])
+        ctx.stroke()
+        ctx.set_dash([])
+    with sc.draw() as ctx:
         # compass rose
-        cx, cy, r = 720, 90, 50
+        cx, cy, r = 725, 90, 46
         for i in range(8):
             a = i * math.pi / 4 - math.pi / 2
             k = 1.0 if i % 2 == 0 else 0.55
-            poly(ctx, [(cx, cy), (cx + r * k * math.cos(a - 0.2) * 0.4, cy + r * k * math.sin(a - 0.2) * 0.4),
-                       (cx + r * k * math.cos(a), cy + r * k * math.sin(a))])
-            ctx.set_source_rgba(*st.rgbf("ink"), 0.75)
-            ctx.fill()
-        ctx.arc(cx, cy, r * 0.7, 0, 2 * math.pi)
-        ctx.set_source_rgba(*st.rgbf("ink"), 0.5)
-        ctx.set_line_width(1.5)
-        ctx.stroke()
-        # a double rule around the map
+            for side, shade_a in ((-1, 0.85), (1, 0.35)):
+                poly(ctx, [(cx, cy), (cx + r * k * 0.22 * math.cos(a + side * math.pi / 2),
+                                      cy + r * k * 0.22 * math.sin(a + side * math.pi / 2)),
+                           (cx + r * k * math.cos(a), cy + r * k * math.sin(a))])
+                ctx.set_source_rgba(*st.rgbf("ink"), shade_a)
+                ctx.fill()
+        for rr in (r * 0.62, r * 0.7):
+            ctx.arc(cx, cy, rr, 0, 2 * math.pi)
+            ctx.set_source_rgba(*st.rgbf("ink"), 0.55)
+            ctx.set_line_width(1)
+            ctx.stroke()
+        # a double rule around the map, with corner squares
         ctx.rectangle(14, 14, 772, 572)
         ctx.set_line_width(3)
         ctx.stroke()
         ctx.rectangle(22, 22, 756, 556)
         ctx.set_line_width(1)
         ctx.stroke()
+        for x, y in ((10, 10), (778, 10), (10, 578), (778, 578)):
+            ctx.rectangle(x, y, 12, 12)
+            ctx.set_source_rgba(*st.rgbf("ink"), 0.7)
+            ctx.fill()
 
 
 def gallery(sc):
