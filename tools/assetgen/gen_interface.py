@@ -187,15 +187,26 @@ def board_over(background, out, layout="levels/level_030.xml"):
     img = background.convert("RGBA")
     order = sorted(cells, key=lambda c: (c[0], c[1] + c[2], c[1]))
     k = 11.0 / 15.0
+    tiles = {}
     for i, (L, c, r) in enumerate(order):
         x, y = ac.tile_xy(L, c, r)
-        tile = body.copy()
         face = faces[(i * 37) % len(faces)]
-        md = Image.open(os.path.join(out, "tiles", face.path + "_md.png")).convert("RGBA")
-        md = md.resize((round(md.width * k), round(md.height * k)), Image.LANCZOS)
-        tile.alpha_composite(md, (int(tile.width / 2 + 3 - md.width / 2), int(tile.height / 2 - 3 - md.height / 2)))
-        img.alpha_composite(tile, (x, y))
+        if face.path not in tiles:
+            tile = body.copy()
+            md = Image.open(os.path.join(out, "tiles", face.path + "_md.png")).convert("RGBA")
+            md = md.resize((round(md.width * k), round(md.height * k)), Image.LANCZOS)
+            tile.alpha_composite(md, (int(tile.width / 2 + 3 - md.width / 2), int(tile.height / 2 - 3 - md.height / 2)))
+            tiles[face.path] = tile
+        img.alpha_composite(tiles[face.path], (x, y))
     return img
+
+
+def _board_job(args):
+    out, review, colour, stem = args
+    over = board_over(Image.open(os.path.join(out, colour)), out)
+    if over is not None:
+        ac.write_if_changed(os.path.join(review, "interface", os.path.basename(stem) + "_board.png"),
+                            kd.png_bytes(over.convert("RGB"), fast=True))
 
 
 # Where the main menu puts its toys (their feet), to show them on the review.
@@ -229,25 +240,21 @@ def main():
     jobs.sort(key=lambda j: -j[0].size[0] * j[0].size[1])
     with multiprocessing.Pool(min(12, os.cpu_count() or 1)) as pool:
         made = dict(pool.map(_render_job, jobs, chunksize=1))
+        if args.review:
+            os.makedirs(os.path.join(args.review, "interface"), exist_ok=True)
+            boards = [(args.out, args.review, [n for n in made[r.name] if "_color." in n][0], _stem(r))
+                      for r in rows if r.generator == "location"]
+            pending = pool.map_async(_board_job, boards, chunksize=1)
+            ac.write_if_changed(os.path.join(args.review, "interface", "sheet.png"),
+                                kd.png_bytes(review_sheet(args.out, rows, made), fast=True))
+            ac.write_if_changed(os.path.join(args.review, "interface", "mainmenu_toys.png"),
+                                kd.png_bytes(menu_with_toys(args.out).convert("RGB"), fast=True))
+            pending.get()
     if args.list:
         for r in rows:
             for name in made[r.name]:
                 size = "" if name.endswith(".xml") else "%dx%d" % Image.open(os.path.join(args.out, name)).size
                 print("%-52s %-10s %s" % (name, r.generator, size))
-    if args.review:
-        os.makedirs(os.path.join(args.review, "interface"), exist_ok=True)
-        ac.write_if_changed(os.path.join(args.review, "interface", "sheet.png"),
-                            kd.png_bytes(review_sheet(args.out, rows, made)))
-        ac.write_if_changed(os.path.join(args.review, "interface", "mainmenu_toys.png"),
-                            kd.png_bytes(menu_with_toys(args.out).convert("RGB")))
-        for r in rows:
-            if r.generator != "location":
-                continue
-            colour = [n for n in made[r.name] if "_color." in n][0]
-            over = board_over(Image.open(os.path.join(args.out, colour)), args.out)
-            if over is not None:
-                ac.write_if_changed(os.path.join(args.review, "interface", os.path.basename(_stem(r)) + "_board.png"),
-                                    kd.png_bytes(over.convert("RGB")))
 
 
 if __name__ == "__main__":

@@ -42,9 +42,13 @@ def paint_image(ctx, img, x=0, y=0, alpha=1.0):
     ctx.restore()
 
 
-def png_bytes(img):
+def png_bytes(img, fast=False):
+    """PNG bytes; fast trades size for time, for review pictures that are not shipped."""
     buf = io.BytesIO()
-    img.save(buf, "PNG", optimize=True)
+    if fast:
+        img.save(buf, "PNG", compress_level=1)
+    else:
+        img.save(buf, "PNG", optimize=True)
     return buf.getvalue()
 
 
