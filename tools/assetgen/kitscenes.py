@@ -981,9 +981,22 @@ def certificate(sc):
 
 
 def endgame(sc):
-    """The end of the adventure: a museum hall in golden light, the uncle's collection on plinths."""
+    """The end of the adventure: the grand hall in golden light, sunbeams through its windows and falling gold."""
     bidhalls(sc)
+    for x in (180, 400, 620):
+        sc.rays(x, 120, 100, 26, 520, 0.16)
     sc.light(400, 250, 500, (255, 214, 120), 0.35)
+    with sc.draw() as ctx:
+        rnd = sc.rnd
+        for _ in range(90):
+            x, y = rnd.uniform(0, 800), rnd.uniform(0, 600)
+            ctx.save()
+            ctx.translate(x, y)
+            ctx.rotate(rnd.uniform(0, math.pi))
+            ctx.rectangle(-3, -1.5, 6, 3)
+            ctx.restore()
+            ctx.set_source_rgba(*st.rgbf(rnd.choice(["brass_light", "gold_glow", "paper_light"])), rnd.uniform(0.5, 0.9))
+            ctx.fill()
 
 
 def screenshot(sc):
