@@ -6,12 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include FT_BITMAP_H
-
-#include <cmath>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -106,34 +102,6 @@ TEST(MvecConverter, CharacterListAndMissingCharactersAreHonoured) {
     EXPECT_EQ(zvtest::ReadFile(out), bytes);
 }
 
-// FreeType's own rendering of a glyph of the font file, unhinted, em = size pixels,
-// with the origin at (ox, oy) of a w x h coverage map.
-std::vector<uint8_t> FontFileCoverage(const char* path, uint32_t code, int size, float ox, float oy, int w, int h) {
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h), 0);
-    FT_Library lib;
-    FT_Face face;
-    if (FT_Init_FreeType(&lib))
-        return pixels;
-    if (!FT_New_Face(lib, path, 0, &face)) {
-        FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
-        if (!FT_Load_Char(face, code, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) {
-            FT_Outline_Translate(&face->glyph->outline, FT_Pos(std::lround(ox * 64)), FT_Pos(std::lround((h - oy) * 64)));
-            FT_Bitmap bitmap;
-            FT_Bitmap_Init(&bitmap);
-            bitmap.rows = unsigned(h);
-            bitmap.width = unsigned(w);
-            bitmap.pitch = w;
-            bitmap.buffer = pixels.data();
-            bitmap.num_grays = 256;
-            bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-            FT_Outline_Get_Bitmap(lib, &face->glyph->outline, &bitmap);
-        }
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(lib);
-    return pixels;
-}
-
 // PostScript-flavoured fonts have cubic edges; the blob has quadratic ones
 // only, so the converter splits each cubic. The converted glyphs must cover
 // the same pixels as the font file's own, at title sizes.
@@ -155,7 +123,7 @@ TEST(MvecConverter, CubicOutlinesConvertToTheSameShapes) {
             const float ox = 4, oy = float(size) * 1.4f;
             // A program unit is 1/128 of a unit of a 200-unit em: scale = em pixels / 50.
             std::vector<uint8_t> ours = zvtext::FreeTypeCoverage(program, float(size) / 50.0f, ox, oy, w, h);
-            std::vector<uint8_t> ref = FontFileCoverage(ZV_FONT_TITLE_OTF, (unsigned char)*s, size, ox, oy, w, h);
+            std::vector<uint8_t> ref = zvtext::FontFileCoverage(ZV_FONT_TITLE_OTF, (unsigned char)*s, size, ox, oy, w, h);
             long inkOurs = 0, inkRef = 0;
             for (size_t i = 0; i < ref.size(); ++i) {
                 int d = std::abs(int(ours[i]) - int(ref[i]));

@@ -106,6 +106,41 @@ std::vector<Command> FreeTypeCommands(const char* ttf, unsigned long code, doubl
     return out;
 }
 
+namespace {
+
+// FreeType's anti-aliased rendering of an outline into a w x h grey map.
+void RenderOutline(FT_Library lib, FT_Outline* outline, std::vector<uint8_t>* pixels, int w, int h) {
+    FT_Bitmap bitmap;
+    FT_Bitmap_Init(&bitmap);
+    bitmap.rows = unsigned(h);
+    bitmap.width = unsigned(w);
+    bitmap.pitch = w;
+    bitmap.buffer = pixels->data();
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    FT_Outline_Get_Bitmap(lib, outline, &bitmap);
+}
+
+} // namespace
+
+std::vector<uint8_t> FontFileCoverage(const char* path, unsigned long code, int size, float ox, float oy, int w, int h) {
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h), 0);
+    FT_Library lib;
+    FT_Face face;
+    if (FT_Init_FreeType(&lib))
+        return pixels;
+    if (!FT_New_Face(lib, path, 0, &face)) {
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+        if (!FT_Load_Char(face, code, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) {
+            FT_Outline_Translate(&face->glyph->outline, FT_Pos(std::lround(ox * 64)), FT_Pos(std::lround((h - oy) * 64)));
+            RenderOutline(lib, &face->glyph->outline, &pixels, w, h);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return pixels;
+}
+
 std::vector<uint8_t> FreeTypeCoverage(const unsigned char* program, float scale, float ox, float oy, int w, int h) {
     std::vector<uint8_t> pixels(size_t(w) * size_t(h), 0);
     std::vector<FT_Vector> points;
@@ -143,15 +178,7 @@ std::vector<uint8_t> FreeTypeCoverage(const unsigned char* program, float scale,
     outline.tags = tags.data();
     outline.contours = contours.data();
     outline.flags = FT_OUTLINE_EVEN_ODD_FILL;
-    FT_Bitmap bitmap;
-    FT_Bitmap_Init(&bitmap);
-    bitmap.rows = unsigned(h);
-    bitmap.width = unsigned(w);
-    bitmap.pitch = w;
-    bitmap.buffer = pixels.data();
-    bitmap.num_grays = 256;
-    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-    FT_Outline_Get_Bitmap(lib, &outline, &bitmap);
+    RenderOutline(lib, &outline, &pixels, w, h);
     FT_Done_FreeType(lib);
     return pixels;
 }

@@ -30,4 +30,8 @@ std::vector<Command> FreeTypeCommands(const char* ttf, unsigned long code, doubl
 // (ox, oy) of a w x h bitmap.
 std::vector<uint8_t> FreeTypeCoverage(const unsigned char* program, float scale, float ox, float oy, int w, int h);
 
+// FreeType's coverage of a character of a font file (TrueType or OpenType),
+// unhinted, one em = size pixels, its origin at pixel (ox, oy) of a w x h map.
+std::vector<uint8_t> FontFileCoverage(const char* path, unsigned long code, int size, float ox, float oy, int w, int h);
+
 } // namespace zvtext
