@@ -9,8 +9,8 @@ struct Tile {
     int32_t index = -1;
 
     Tile() = default;
-    Tile(int32_t s, int32_t i) : suit(s), index(i) {}
+    constexpr Tile(int32_t s, int32_t i) : suit(s), index(i) {}
 
-    bool operator==(const Tile& o) const { return suit == o.suit && index == o.index; }
-    bool operator!=(const Tile& o) const { return !(*this == o); }
+    constexpr bool operator==(const Tile& o) const { return suit == o.suit && index == o.index; }
+    constexpr bool operator!=(const Tile& o) const { return !(*this == o); }
 };

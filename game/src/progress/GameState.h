@@ -1,23 +1,33 @@
-// GameState: one profile's progress: the record and its keys, classic scores, rankings, the case and the music.
+// GameState: one profile's progress (the record and its keys, classic scores, rankings, the case, the music) and the adventure's built-in tables.
 #pragma once
 #include "board/Tile.h"
 #include "core/str.h"
+#include "progress/LocationRecord.h"
 #include "progress/Ranking.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 
+class Blurb;
 class ClassicScoreList;
 class DisplayCase;
+class Level;
+class StoryPoint;
 class TPrefs;
 class TSound;
+class Tutorial;
 
 // Lives in memory as one object, owned by the settings, and is kept key by
 // key ("tf_" keys) in the preference set of the profile it was loaded for:
 // every load and save goes to that profile until the next LoadGameState,
 // which the settings run whenever the current profile changes. Loaded values
 // are brought into range before use. Main thread only.
+//
+// The built-in tables are class statics, built once by CreateGameTables
+// before the settings exist and freed by DeleteGameState after they are
+// gone; between the two they do not change. Rows are in table order, so each
+// record's id is its row.
 class GameState {
 public:
     static constexpr int kNumLevelsBeaten = 50;
@@ -30,6 +40,14 @@ public:
     static constexpr int kFirstSlotsOwned = 10;
     static constexpr int kNumLocationTracks = 7;
     static constexpr int kNumRankings = 20;
+    // The built-in tables.
+    static constexpr int kNumLevels = 50;
+    static constexpr int kNumSpeedLevels = 32;
+    static constexpr int kNumStoryPoints = 13;
+    static constexpr int kNumTutorials = 22;
+    static constexpr int kNumBlurbs = 19;
+    static constexpr int kNumSpeedAuctionTiles = 7;
+    static constexpr int kNumSlotPrices = 15;
 
     // Reset values, the seven location tracks (music type 1001; a missing
     // track stays an empty handle), then LoadGameState().
@@ -161,6 +179,35 @@ public:
     DisplayCase* mDisplayCase = nullptr;
 
     static Ranking mRankings[kNumRankings];
+
+    // The built-in tables.
+    // Builds every table in order (after freeing any built before), with
+    // the record counters started again at 0, the rankings last.
+    static void CreateGameTables();
+    // Frees every table and clears its pointers (the rankings are values).
+    static void DeleteGameState();
+    // The antiques a location deals, in table order (locations 0 to 6);
+    // null with a count of 0 for any other location.
+    static const Tile* GetAntiqueList(int location, int* count);
+
+    static Level* mTutorialLevel;
+    static Level* mLevels[kNumLevels];  // day n is row n - 1
+    static Level* mSpeedLevels[kNumSpeedLevels];
+    static LocationRecord* mLocations[kNumLocations];
+    static StoryPoint* mStoryPoints[kNumStoryPoints];
+    static Tutorial* mTutorials[kNumTutorials];
+    static Blurb* mBlurbs[kNumBlurbs];
+
+    static const Tile mGrammasAtticTiles[8];
+    static const Tile mYardSaleTiles[10];
+    static const Tile mFleaMarketTiles[12];
+    static const Tile mAntiqueShopTiles[13];
+    static const Tile mEstateSaleTiles[15];
+    static const Tile mTexasAuctionTiles[19];
+    static const Tile mBidhallsTiles[23];
+    static const Tile mSpeedAuctionTiles[kNumSpeedAuctionTiles];
+    // The price of the next collection slot, by slots owned minus 10.
+    static const int32_t mCollectionSlotPrices[kNumSlotPrices];
 
 private:
     bool ReadFlag(const char* key) const;

@@ -1,4 +1,4 @@
-// Prints a Tile as (suit, index) in test failure messages.
+// Prints the game's Tile as (suit, index) in test failure messages (for the game's test folders).
 #pragma once
 #include "board/Tile.h"
 
