@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using zvtest::RunHeadlessEngine;
 
@@ -24,6 +26,10 @@ protected:
         GameState::DeleteGameState();
     }
 };
+
+// The settings object keys its preference store from the shipped key.
+const std::vector<std::pair<std::string, std::string>> kSettingsFile = {
+    {"settings.xml", "<settings><encryptionkey>B5xQAWRUOFUh</encryptionkey></settings>"}};
 
 std::string Bw(const char* picture) {
     return std::string("backgrounds/levels/") + picture + "_bw";
@@ -46,7 +52,7 @@ TEST_F(CityMapLocation, EachLocationHasItsKeyAndPictures) {
         {6, "citymap_bidhalls", "bidhalls"},      {7, "citymap_endauction", "estatesale"},
         {8, "citymap_estatesale", "estatesale"},  {-1, "citymap_estatesale", "estatesale"},
     };
-    RunHeadlessEngine({}, [&](TPlatform*) {
+    RunHeadlessEngine(kSettingsFile, [&](TPlatform*) {
         TSettings::CreateSettings();
         TSettings::GetInstance()->SetCurrentGameMode(TSettings::kModeAdventure);
         for (const Case& c : cases) {
@@ -80,7 +86,7 @@ TEST_F(CityMapLocation, OnlyRowsZeroToSevenCanBeChosen) {
 }
 
 TEST_F(CityMapLocation, EveryModeButAdventureShowsTheSpeedAuction) {
-    RunHeadlessEngine({}, [](TPlatform*) {
+    RunHeadlessEngine(kSettingsFile, [](TPlatform*) {
         TCityMap::SetCurrentLocation(3);
         // Before the settings exist.
         EXPECT_EQ(std::string(TCityMap::GetLocationBackground().c_str()), Bw("speedauction"));
