@@ -231,7 +231,7 @@ def yardsale(sc):
         ctx.set_source_rgba(*st.rgbf((96, 124, 80)), 1)
         ctx.fill()
     # the house behind: clapboard siding, a window with shutters, a porch
-    siding = Image.new("RGBA", (800, 300), (228, 222, 200, 255))
+    siding = Image.new("RGBA", (800, 300), (132, 150, 156, 255))
     siding = kd.textured(siding, kd.streak_noise(800, 300, 200, 2, sc.seed), 0.15)
     sc.fill(siding, rect(120, 60, 800, 300), shadow=(6, 10, 0.5), at=(120, 60))
     with sc.draw() as ctx:
@@ -277,7 +277,7 @@ def yardsale(sc):
             poly(ctx, [(x, 310), (x + 7, 300), (x + 14, 310), (x + 14, 360), (x, 360)])
         ctx.rectangle(100, 322, 700, 8)
         ctx.rectangle(100, 346, 700, 8)
-        ctx.set_source_rgba(0.96, 0.95, 0.9, 1)
+        ctx.set_source_rgba(*st.rgbf((206, 196, 176)), 1)
         ctx.fill()
     # folding tables with cloths and wares on both sides
     for tx, ty, tw, cloth in ((0, 430, 190, (196, 60, 50)), (600, 450, 200, (60, 100, 150))):
@@ -330,7 +330,7 @@ def yardsale(sc):
         kc.books(ctx, 34, 536, 90, sc.rnd, 18, 26)
         kc.vase(ctx, 160, 590, 30, 50, (170, 80, 50), band="paper_light")
     sc.light(600, 40, 500, (255, 240, 200), 0.2)
-    sc.calm(2.4, 0.35, veil=0.25, veil_colour=(40, 60, 30))
+    sc.calm(2.4, 0.35, veil=0.35, veil_colour=(40, 60, 30))
 
 
 def fleamarket(sc):
@@ -938,7 +938,7 @@ def gallery(sc):
 
 def certificate(sc):
     """An appraisal certificate: parchment with an engraved border, a ribbon and a wax seal."""
-    sc.img = kd.paper(sc.w, sc.h, sc.seed, "paper_light", edge_dark=0.35)
+    sc.img = kd.paper(sc.w, sc.h, sc.seed, "paper", edge_dark=0.3)
     with sc.draw() as ctx:
         for inset, width in ((24, 4), (34, 1.5), (44, 1)):
             ctx.rectangle(inset, inset, sc.w - 2 * inset, sc.h - 2 * inset)
