@@ -13,6 +13,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont, ImageOps
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assetcommon as ac  # noqa: E402
+import style as st  # noqa: E402
 
 # Face sizes. The board draws a medium face at 11/15 scale on the raised top of a
 # 47x64 body; the conveyor and the set drawer draw it at full size on a head-on body.
@@ -21,13 +22,8 @@ LG_W, LG_H = 128, 176
 MEDIUM_BODY_W, MEDIUM_BODY_H = 50, 68
 SS = 4  # supersampling for the bodies
 
-BODY_COLOURS = {
-    # name: (top face, edge, rim)
-    "ordinary": ((250, 245, 228), (196, 182, 150), (225, 214, 188)),
-    "antique": ((244, 214, 150), (166, 112, 52), (214, 170, 96)),
-    "jarvo": ((206, 236, 214), (86, 146, 108), (150, 200, 166)),
-}
-GLOW = {"on": (255, 214, 64), "hint": (80, 170, 255)}
+BODY_COLOURS = st.TILE_BODIES
+GLOW = st.TILE_GLOW
 
 _font_cache = {}
 

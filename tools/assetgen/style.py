@@ -57,6 +57,15 @@ GLOW = {"colour": "gold_glow", "width": 6, "alpha": 0.85}
 # the darkest tones are lifted, as in an old print.
 GRADE = {"warmth": 0.18, "fade": 0.35}
 
+# Tile bodies by kind: (top face, edge, rim); and the rings of a selected tile
+# and of a hinted one.
+TILE_BODIES = {
+    "ordinary": ((250, 245, 228), (196, 182, 150), (225, 214, 188)),
+    "antique": ((244, 214, 150), (166, 112, 52), (214, 170, 96)),
+    "jarvo": ((206, 236, 214), (86, 146, 108), (150, 200, 166)),
+}
+TILE_GLOW = {"on": (255, 214, 64), "hint": (80, 170, 255)}
+
 # Font faces: the engine's vector fonts (converted by tools/fonts.cmake) and
 # the files the generators draw with when a picture needs letters of its own.
 FONTS = {
