@@ -1,0 +1,55 @@
+// GameWindowTypes: the registration table; each class fills its own row when it joins the game.
+#include "app/GameWindowTypes.h"
+
+#include "widgets/TSlider.h"
+#include "windows/TWindowManager.h"
+
+namespace {
+
+const TGameWindowType kTypes[] = {
+    {"GameWindow", nullptr},
+    {"EditorWindow", nullptr},
+    {"HelpWindow", nullptr},
+    {"MainMenu", nullptr},
+    {"OptionsWindow", nullptr},
+    {"Slider", &TSlider::ClassId},
+    {"ChoosePlayerWindow", nullptr},
+    {"CreditsWindow", nullptr},
+    {"EnterNameWindow", nullptr},
+    {"SetDrawer", nullptr},
+    {"AnimationLayer", nullptr},
+    {"CityMap", nullptr},
+    {"TreasureGallery", nullptr},
+    {"StoryWindow", nullptr},
+    {"MarketplaceWindow", nullptr},
+    {"MarketplaceButton", nullptr},
+    {"SpriteLayer", nullptr},
+    {"RCertificate", nullptr},
+    {"HiscoreWindow", nullptr},
+    {"JarvoWindow", nullptr},
+    {"EndLevel", nullptr},
+    {"RWindow", nullptr},
+    {"RLoginPrompt", nullptr},
+    {"RLoss", nullptr},
+    {"RAppraisal", nullptr},
+    {"RHiScoreInfo", nullptr},
+    {"RIntro", nullptr},
+    {"REndGame", nullptr},
+    {"RTipButton", nullptr},
+    {"RTutorial", nullptr},
+    {"RLayoutInfo", nullptr},
+};
+
+}  // namespace
+
+const TGameWindowType* GameWindowTypes(size_t* count) {
+    *count = sizeof(kTypes) / sizeof(kTypes[0]);
+    return kTypes;
+}
+
+void RegisterGameWindowTypes(TWindowManager* manager) {
+    if (!manager)
+        return;
+    for (const TGameWindowType& type : kTypes)
+        manager->AddWindowType(str(type.mName), type.mClassId ? type.mClassId() : TClassId(0));
+}

@@ -1,0 +1,67 @@
+// Main: start-up in order, the loop, and a shut-down that leaves no game window behind the settings.
+#include "app/Main.h"
+
+#include "app/GameWindowTypes.h"
+#include "app/TMainLoop.h"
+#include "app/TSettings.h"
+#include "platform/TPlatform.h"
+#include "strings/TStringTable.h"
+#include "ui/TWindowScript.h"
+#include "windows/TModalWindow.h"
+#include "windows/TScreen.h"
+#include "windows/TWindowManager.h"
+
+namespace {
+
+void StartGame(TPlatform* platform) {
+    str empty;
+    str title = platform->GetStringTable()->GetString(str("application_title"), empty, empty, empty, empty, empty);
+    platform->SetWindowTitle(title.c_str());
+
+    TSettings::CreateSettings();
+    TSettings* settings = TSettings::GetInstance();
+    settings->InitGameToSettings();
+    settings->LoadCommonAssets();
+    settings->ResetCursor();
+
+    TWindowManager* manager = platform->GetWindowManager();
+    RegisterGameWindowTypes(manager);
+    // Whatever the script opens is what the player sees; the loop runs
+    // whether or not it did (the manager drops input while nothing is open).
+    if (manager && manager->GetScript())
+        manager->GetScript()->RunScript(str("scripts/mainloop.lua"));
+}
+
+// Windows hold pointers into the settings, the progress and the preference
+// store: all of them go before the settings do.
+void CloseGameWindows(TPlatform* platform) {
+    TWindowManager* manager = platform->GetWindowManager();
+    if (!manager)
+        return;
+    while (TModalWindow* top = manager->GetTopModalWindow()) {
+        if (top == manager->GetScreen())
+            break;
+        manager->_PopModal();
+    }
+    if (TScreen* screen = manager->GetScreen())
+        screen->DestroyAllChildren();
+    manager->ClearDestroyedWindows();
+}
+
+void ShutDownGame(TPlatform* platform) {
+    CloseGameWindows(platform);
+    TSettings::DeleteSettings();
+}
+
+}  // namespace
+
+void RunGame(TPlatform* platform, TMainLoop& loop) {
+    StartGame(platform);
+    loop.Run();
+    ShutDownGame(platform);
+}
+
+void Main(TPlatform* platform, const char*) {
+    TMainLoop loop(platform);
+    RunGame(platform, loop);
+}
