@@ -20,7 +20,7 @@ MakeDialog{
     Button{ name = "ok_close", x = 160, y = 246, close = true, default = true,
       graphics = { "buttons/dialog_up", "buttons/dialog_down", "buttons/dialog_over" },
       Text{ name = "ok_close_label", x = 0, y = 0, w = 160, h = 44, flags = kHAlignCenter + kVAlignCenter,
-        font = { "fonts/rosewood_fill.mvec", 22, Color(58, 34, 14) }, label = "ok_close" },
+        font = { "fonts/rosewood_fill.mvec", 22, Color(46, 30, 20) }, label = "ok_close" },
     },
   },
 }

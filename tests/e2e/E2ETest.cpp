@@ -1,0 +1,170 @@
+// The game end to end on the display: started through its own entry, driven by input like a player's, its frames saved and probed.
+#include "E2ETestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <string>
+
+using e2etest::TRun;
+using e2etest::TWorld;
+
+namespace {
+
+std::string Describe(const TRun& run) {
+    return run.output;
+}
+
+struct TBox {
+    int left, top, right, bottom;
+};
+
+// Whether some pixel of the box is within tolerance of the colour.
+bool HasColour(const zvtest::TSavedFrame& frame, TBox box, uint32_t rgb, int tolerance) {
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (zvtest::NearRgb(frame.Rgb(x, y), rgb, tolerance))
+                return true;
+    return false;
+}
+
+// The mean of red, green and blue over the box.
+double Brightness(const zvtest::TSavedFrame& frame, TBox box) {
+    double sum = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            uint32_t c = frame.Rgb(x, y);
+            sum += double((c >> 16) + ((c >> 8) & 255) + (c & 255)) / 3.0;
+        }
+    return sum / double((box.right - box.left) * (box.bottom - box.top));
+}
+
+// Pixels of the box that differ between two frames by more than tolerance.
+int Differing(const zvtest::TSavedFrame& a, const zvtest::TSavedFrame& b, TBox box, int tolerance) {
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            n += !zvtest::NearRgb(a.Rgb(x, y), b.Rgb(x, y), tolerance);
+    return n;
+}
+
+// The ink the screen scripts write with.
+const uint32_t kInk = 0x2E1E14;
+
+TEST(E2EStart, FirstScreenAppearsFollowsThePointerAndQuitsCleanly) {
+    if (!e2etest::HaveDisplay())
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    TWorld world;
+    TRun run = world.Run("first_screen");
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.exited) << Describe(run);
+    EXPECT_EQ(run.status, 0) << Describe(run);
+    for (const char* line : {"scenario first_screen", "saved first_screen 1", "saved first_screen_quit_over 1",
+                             "quitting", "exit 0"})
+        EXPECT_TRUE(run.Has(line)) << line << "\n" << Describe(run);
+    EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << Describe(run);
+
+    zvtest::TSavedFrame up, over;
+    ASSERT_TRUE(run.Frame("first_screen", &up)) << Describe(run);
+    ASSERT_TRUE(run.Frame("first_screen_quit_over", &over)) << Describe(run);
+    // The wall behind: drawn, warm, not a flat fill.
+    uint32_t wall = up.Rgb(10, 10);
+    EXPECT_GT(int(wall >> 16), int(wall & 255) + 20) << up.RgbText(10, 10);
+    EXPECT_FALSE(zvtest::NearRgb(up.Rgb(10, 10), up.Rgb(300, 200), 8)) << "a flat background";
+    // The title's plaque stands out light from the wall, the title in ink on it.
+    EXPECT_GT(Brightness(up, TBox{210, 74, 240, 136}), Brightness(up, TBox{60, 60, 180, 140}) + 40);
+    EXPECT_TRUE(HasColour(up, TBox{240, 80, 560, 130}, kInk, 12));
+    // The quit button's label; its plate lightens while the pointer rests on it.
+    TBox plate{290, 448, 350, 484};
+    EXPECT_TRUE(HasColour(up, TBox{360, 452, 440, 480}, kInk, 12));
+    EXPECT_GT(Brightness(over, plate), Brightness(up, plate) + 8);
+    // The cursor is drawn where the pointer went (its point is at 400, 466).
+    EXPECT_GT(Differing(up, over, TBox{400, 466, 412, 482}, 40), 20);
+    struct stat info;
+    ASSERT_EQ(stat(world.UserPath("prefs.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(E2EHarness, AStalledStepFailsTheRunAndSaysWhatItWaitedFor) {
+    if (!e2etest::HaveDisplay())
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    TWorld world;
+    TRun run = world.Run("harness_stall");
+    ASSERT_TRUE(run.exited) << Describe(run);
+    EXPECT_EQ(run.status, 1) << Describe(run);
+    bool named = false;
+    for (const std::string& line : run.lines)
+        named = named || line.find("stalled: a screen that never opens") == 0;
+    EXPECT_TRUE(named) << Describe(run);
+    EXPECT_FALSE(run.Has("not reached")) << Describe(run);
+
+    TRun unknown = world.Run("no_such_scenario");
+    ASSERT_TRUE(unknown.exited) << Describe(unknown);
+    EXPECT_EQ(unknown.status, 2) << Describe(unknown);
+    EXPECT_NE(unknown.output.find("first_screen"), std::string::npos) << Describe(unknown);
+}
+
+TEST(E2EHarness, InputReachesTheScreenAsAPlayersDoes) {
+    if (!e2etest::HaveDisplay())
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    TWorld world;
+    // The first screen is the test screen, in this world only.
+    world.AddAsset("scripts/mainmenu.lua", "ReadFile('e2e/input.lua')\n");
+    TRun run = world.Run("harness_input");
+    ASSERT_TRUE(run.exited) << Describe(run);
+    EXPECT_EQ(run.status, 0) << Describe(run);
+    // Two clicks press; a press dragged away and a right click do not.
+    EXPECT_TRUE(run.Has("presses 2")) << Describe(run);
+    // Text, a capital by its key, a backspace, and return for the default button.
+    EXPECT_TRUE(run.Has("entered Ann Z")) << Describe(run);
+    // The built script is untouched.
+    EXPECT_NE(zvtest::ReadFile(std::string(TF_BUILT_ASSETS) + "/scripts/mainmenu.lua").find("mainmenu_quit"),
+              std::string::npos);
+}
+
+// The game as tools/play.sh starts it: from the build folder, its assets beside it.
+zvtest::DisplayChild BuiltGame(const TWorld& world) {
+    zvtest::DisplayChild child;
+    std::string game = TF_GAME;
+    child.program = "./" + game.substr(game.rfind('/') + 1);
+    child.home = world.Dir().Path();
+    child.suppressions = E2E_LSAN_SUPPRESSIONS;
+    return child;
+}
+
+std::string BuildFolder() {
+    std::string game = TF_GAME;
+    return game.substr(0, game.rfind('/'));
+}
+
+TEST(E2EStart, TheBuiltGameRunsFromTheBuildFolderUntilTheSessionEndsIt) {
+    if (!e2etest::HaveDisplay())
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    TWorld world;
+    // SIGTERM reaches SDL as its quit request.
+    std::string command = "cd " + BuildFolder() + " && { " + BuiltGame(world).Command() +
+                          " & p=$!; sleep 3; kill -0 $p && echo E2E running; kill -TERM $p; wait $p; "
+                          "echo E2E status $?; }";
+    zvtest::ChildRun run = zvtest::RunChild(command);
+    ASSERT_TRUE(run.started);
+    EXPECT_NE(run.output.find("E2E running\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("E2E status 0\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
+}
+
+TEST(E2EStart, WithoutADisplayTheGameFailsAndSaysWhy) {
+    TWorld world;
+    zvtest::DisplayChild child = BuiltGame(world);
+    child.workDir = BuildFolder();
+    // The X11 driver alone: SDL would otherwise fall back to drawing off screen.
+    child.variables = "DISPLAY= SDL_VIDEODRIVER=x11";
+    zvtest::ChildRun run = zvtest::RunChild(child.Command());
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_NE(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_NE(run.output.find("The display cannot be opened"), std::string::npos) << run.output;
+}
+
+}  // namespace

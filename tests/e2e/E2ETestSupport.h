@@ -1,0 +1,53 @@
+// Helpers of the end-to-end tests: a world for the game under test (its working folder and user folder) and what a run printed and saved.
+#pragma once
+#include "TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace e2etest {
+
+// What one run of game_e2e left.
+struct TRun {
+    bool started = false;
+    bool exited = false;  // ended by itself (not by a signal)
+    int status = -1;      // its exit status when it exited
+    std::string output;   // everything it wrote
+    std::vector<std::string> lines;  // its "E2E " lines, without the prefix
+    std::string out;      // the folder of its saved frames
+
+    bool Has(const std::string& line) const;
+    // A saved frame (<out>/<name>.png); false when missing or not 800 by 600.
+    bool Frame(const std::string& name, zvtest::TSavedFrame* frame) const;
+};
+
+// A temporary home (XDG folders) and working folder whose assets/ links each
+// entry of the built assets and holds the test screens as assets/e2e/.
+class TWorld {
+public:
+    TWorld();
+    TWorld(const TWorld&) = delete;
+    TWorld& operator=(const TWorld&) = delete;
+
+    // A path in the game's "user:" folder.
+    std::string UserPath(const std::string& name) const;
+    // Writes a file below the working folder's assets/ for this world only:
+    // a linked folder on the way is replaced by a folder of links first, so
+    // the built assets are never written through.
+    void AddAsset(const std::string& name, const std::string& bytes);
+    // Runs `game_e2e --scenario <name> <arguments>` on the display. Its
+    // frames go to a folder of the world, or to $E2E_KEEP/<name> when that
+    // variable is set, for a person to look at.
+    TRun Run(const std::string& scenario, const std::string& arguments = std::string()) const;
+
+    const zvtest::TempDir& Dir() const { return mDir; }
+    std::string WorkPath() const { return mDir / "work"; }
+
+private:
+    zvtest::TempDir mDir;
+};
+
+// The display test's guard: true when there is a display to run on.
+bool HaveDisplay();
+
+}  // namespace e2etest

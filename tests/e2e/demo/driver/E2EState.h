@@ -1,0 +1,26 @@
+// E2EState: what a schedule reads of the program: the top modal window, the windows shown in it, the screen scripts' globals.
+#pragma once
+#include "E2EDriver.h"
+
+#include <string>
+
+class TWindow;
+
+namespace e2e {
+
+// The top modal window's name ("" without one). A screen script names its
+// modal window with the name of its description (MakeDialog{ name = ... }).
+std::string TopModalName();
+// The window of that name in the top modal window when it and every window
+// above it are visible; null otherwise.
+TWindow* FindShownWindow(const std::string& name);
+
+// A global of the window script's Lua state as Lua's tostring gives it
+// ("nil" when unset).
+std::string ScriptGlobal(const std::string& name);
+
+// Conditions for TDriver::WaitUntil.
+TCondition TopModalIs(const std::string& name);
+TCondition WindowShown(const std::string& name);
+
+}  // namespace e2e
