@@ -613,6 +613,60 @@ def texasauction(sc):
         ctx.fill()
     kc.lantern(sc, 250, 300, 30)
     kc.lantern(sc, 560, 300, 30)
+    with sc.draw(shadow=(4, 5, 0.55)) as ctx:
+        # a lasso coiled on a peg at the left
+        ctx.arc(40, 160, 4, 0, 2 * math.pi)
+        ctx.set_source_rgba(*st.rgbf("walnut_dark"), 1)
+        ctx.fill()
+        for k in range(4):
+            ctx.save()
+            ctx.translate(42 + k * 2, 196 + k)
+            ctx.scale(26 - k * 2, 34 - k * 2)
+            ctx.arc(0, 0, 1, 0, 2 * math.pi)
+            ctx.restore()
+            ctx.set_source_rgba(*st.rgbf((196, 160, 100), 0.9 + 0.05 * k), 1)
+            ctx.set_line_width(3)
+            ctx.stroke()
+        # a horseshoe over the door, points up for luck
+        ctx.arc(400, 26, 12, math.radians(200), math.radians(340))
+        ctx.set_source_rgba(*st.rgbf((120, 120, 126)), 1)
+        ctx.set_line_width(6)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.stroke()
+        # a saddle on the front bale
+        bx, by = 145, 440
+        ctx.move_to(bx - 46, by + 4)
+        ctx.curve_to(bx - 40, by - 20, bx - 10, by - 6, bx, by - 6)
+        ctx.curve_to(bx + 12, by - 6, bx + 22, by - 30, bx + 34, by - 26)
+        ctx.curve_to(bx + 44, by - 20, bx + 40, by + 4, bx + 40, by + 4)
+        ctx.close_path()
+        ctx.set_source(kd.linear(0, by - 30, 0, by + 4, [(0, (170, 100, 50)), (1, (100, 54, 24))]))
+        ctx.fill()
+        ctx.move_to(bx - 4, by)
+        ctx.line_to(bx - 4, by + 44)
+        ctx.set_source_rgba(*st.rgbf((90, 50, 24)), 1)
+        ctx.set_line_width(5)
+        ctx.stroke()
+        ctx.rectangle(bx - 12, by + 40, 16, 10)
+        ctx.set_source_rgba(*st.rgbf("brass"), 1)
+        ctx.fill()
+        # a hat on the bales at the right
+        hx, hy = 730, 380
+        ctx.save()
+        ctx.translate(hx, hy)
+        ctx.scale(40, 9)
+        ctx.arc(0, 0, 1, 0, 2 * math.pi)
+        ctx.restore()
+        ctx.set_source_rgba(*st.rgbf((150, 110, 70)), 1)
+        ctx.fill()
+        ctx.move_to(hx - 22, hy)
+        ctx.curve_to(hx - 24, hy - 30, hx - 8, hy - 34, hx, hy - 26)
+        ctx.curve_to(hx + 8, hy - 34, hx + 24, hy - 30, hx + 22, hy)
+        ctx.close_path()
+        ctx.fill()
+        ctx.rectangle(hx - 22, hy - 8, 44, 5)
+        ctx.set_source_rgba(*st.rgbf((70, 40, 20)), 1)
+        ctx.fill()
     sc.calm(2.4, 0.3, veil=0.3)
 
 
@@ -661,15 +715,28 @@ def bidhalls(sc):
     floor(sc, 460, (96, 50, 32), plank=20)
     # rows of bidders' chairs at the bottom edge and the rostrum at the right
     with sc.draw(shadow=(5, 6, 0.6)) as ctx:
-        for row, y in enumerate((500, 548)):
+        for row, y in enumerate((506, 566)):
             for x in range(-20 + row * 30, 820, 62):
                 if 250 < x < 560 and row == 0:
                     continue
-                kd.rounded_rect(ctx, x, y - 40, 44, 40, 6)
-                ctx.set_source_rgba(*st.rgbf("velvet", 0.9), 1)
-                ctx.fill()
-                ctx.rectangle(x + 2, y, 40, 10)
                 ctx.set_source_rgba(*st.rgbf("walnut_dark"), 1)
+                for lx in (x + 4, x + 38):  # legs
+                    ctx.rectangle(lx, y, 3, 26)
+                ctx.fill()
+                ctx.move_to(x + 2, y - 12)  # the back, rounded at the top
+                ctx.line_to(x + 2, y - 44)
+                ctx.curve_to(x + 2, y - 56, x + 42, y - 56, x + 42, y - 44)
+                ctx.line_to(x + 42, y - 12)
+                ctx.close_path()
+                ctx.set_source_rgba(*st.rgbf("walnut"), 1)
+                ctx.fill()
+                kd.rounded_rect(ctx, x + 6, y - 46, 32, 32, 8)
+                ctx.set_source(kd.linear(0, y - 46, 0, y - 14, [(0, kd.shade(st.rgb("velvet"), 1.2)),
+                                                                (1, kd.shade(st.rgb("velvet"), 0.7))]))
+                ctx.fill()
+                kd.rounded_rect(ctx, x - 2, y - 12, 48, 12, 4)  # the seat
+                ctx.set_source(kd.linear(0, y - 12, 0, y, [(0, kd.shade(st.rgb("velvet"), 1.1)),
+                                                           (1, "velvet_dark")]))
                 ctx.fill()
     with sc.draw(shadow=(6, 8, 0.6)) as ctx:
         poly(ctx, [(690, 350), (790, 350), (780, 470), (700, 470)])
