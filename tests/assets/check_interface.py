@@ -152,6 +152,10 @@ def animations_fit_their_sheets(rows, assets):
             x, y, w, h = (int(f.get(k)) for k in ("x", "y", "w", "h"))
             check(x >= 0 and y >= 0 and x + w <= sheet.width and y + h <= sheet.height and (w, h) == r.size,
                   "%s: frame %s lies outside the sheet or has the wrong size" % (r.name, f.get("name")))
+        if r.params.get("kind") == "sparkle":
+            x, y, w, h = (int(frames[-1].get(k)) for k in ("x", "y", "w", "h"))
+            check(sheet.convert("RGBA").crop((x, y, x + w, y + h)).getbbox() is None,
+                  "%s: the sparkle does not end on an empty frame" % r.name)
         script = doc.find("script").text or ""
         check("function DoAnim" in script, "%s: the script has no DoAnim" % r.name)
         used = [int(v) for v in re.findall(r"\d+", " ".join(re.findall(r"frames\{([^}]*)\}", script)))]
