@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -158,6 +160,63 @@ TEST(SoundMixer, AdvanceEndsBuffersWithoutOverflow) {
     mixer.PlayBuffer(empty, Block({}), 0, 1, 44100);
     mixer.QueueCallback(empty);
     EXPECT_TRUE(mixer.IsPlayed(empty));
+}
+
+TEST(SoundMixer, TimeUntilPlayedCountsWhatIsLeftOfTheQueuedBuffer) {
+    TSoundMixer mixer;
+    mixer.SetOutput(44100, 2);
+    int id = mixer.OpenChannel();
+    // Half the output rate: 44100 frames last two seconds.
+    mixer.PlayBuffer(id, Block(Constant(44100, 1, 100)), 44100, 1, 22050);
+    EXPECT_EQ(mixer.TimeUntilPlayed(), -1);  // nothing waits for its end
+    mixer.QueueCallback(id);
+    EXPECT_EQ(mixer.TimeUntilPlayed(), 2000);
+    Render(mixer, 44100);
+    EXPECT_EQ(mixer.TimeUntilPlayed(), 1000);
+    mixer.Pause(id);
+    EXPECT_EQ(mixer.TimeUntilPlayed(), -1);  // a paused sound never ends by itself
+    mixer.Resume(id);
+    EXPECT_EQ(mixer.TimeUntilPlayed(), 1000);
+}
+
+TEST(SoundMixer, DeviceThreadWakesOnceAsItMarksABufferPlayed) {
+    TSoundMixer mixer;
+    mixer.SetOutput(44100, 2);
+    int wakes = 0;
+    mixer.SetPlayedWake([](void* count) { ++*static_cast<int*>(count); }, &wakes);
+    int first = mixer.OpenChannel();
+    int second = mixer.OpenChannel();
+    mixer.PlayBuffer(first, Block(Constant(100, 1, 100)), 100, 1, 44100);
+    mixer.PlayBuffer(second, Block(Constant(300, 1, 100)), 300, 1, 44100);
+    mixer.QueueCallback(first);
+    // The device renders ahead by its own clock: the wake, not a guess, says when.
+    EXPECT_EQ(mixer.TimeUntilPlayed(), -1);
+    Render(mixer, 99);
+    EXPECT_EQ(wakes, 0);
+    Render(mixer, 64);
+    EXPECT_EQ(wakes, 1);
+    Render(mixer, 512);  // the second ends with no callback queued
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(mixer.IsPlayed(first));
+}
+
+TEST(SoundMixer, WallClockTellsWhenItsBufferEndsAndThenOnceThatItEnded) {
+    TSoundMixer mixer;
+    mixer.SetOutput(44100, 2);
+    int wakes = 0;
+    mixer.SetPlayedWake([](void* count) { ++*static_cast<int*>(count); }, &wakes);
+    mixer.SetWallClock(true);
+    int id = mixer.OpenChannel();
+    mixer.PlayBuffer(id, Block(Constant(2205, 1, 100)), 2205, 1, 44100);  // 50 ms
+    mixer.QueueCallback(id);
+    int32_t left = mixer.TimeUntilPlayed();
+    EXPECT_GT(left, 25);  // less whatever the machine took since PlayBuffer
+    EXPECT_LE(left, 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(70));
+    EXPECT_EQ(mixer.TimeUntilPlayed(), 0);
+    EXPECT_EQ(mixer.TimeUntilPlayed(), -1);
+    EXPECT_TRUE(mixer.IsPlayed(id));
+    EXPECT_EQ(wakes, 0);  // no other thread to wake
 }
 
 }  // namespace

@@ -264,3 +264,58 @@ TEST_F(AnimTaskTest, DueTimeOnThePauseMarkerIsNotTakenForPaused) {
 }
 
 }  // namespace
+
+TEST_F(AnimTaskTest, TimeUntilDueAgreesWithReadyAndStandsStillOnAPausedClock) {
+    struct TCase {
+        const char* what;
+        bool onClock;
+        uint32_t advance;  // ms after SetDelay(500)
+        bool pause;        // then the clock (on a clock) or the task is paused, and 1000 ms pass
+        int32_t due;       // TimeUntilDue then
+    };
+    const TCase cases[] = {
+        {"platform timer, due later", false, 200, false, 300},
+        {"platform timer, due now", false, 500, false, 0},
+        {"platform timer, overdue", false, 900, false, 0},
+        {"paused task", false, 100, true, TTask::kNotDue},
+        {"running clock", true, 100, false, 400},
+        {"clock paused short of due", true, 100, true, TTask::kNotDue},
+        {"clock paused past due", true, 600, true, 0},
+    };
+    for (const TCase& c : cases) {
+        TClock clock;
+        clock.Start();
+        TCounter task(c.onClock ? &clock : nullptr);
+        task.SetDelay(500, false, true, false);
+        sNow += c.advance;
+        if (c.pause) {
+            if (c.onClock)
+                clock.Pause();
+            else
+                task.Pause();
+            sNow += 1000;
+        }
+        EXPECT_EQ(task.TimeUntilDue(), c.due) << c.what;
+        EXPECT_EQ(task.Ready(TTask::kLogicPass), c.due == 0) << c.what;
+    }
+}
+
+TEST_F(AnimTaskTest, ListAnswersItsSoonestTask) {
+    TTaskList list;
+    EXPECT_EQ(list.TimeUntilDue(), TTask::kNotDue);
+    TCounter* later = new TCounter;
+    later->SetDelay(700, false, true, false);
+    TCounter* sooner = new TCounter;
+    sooner->SetDelay(250, false, true, false);
+    TCounter* paused = new TCounter;
+    paused->Pause();
+    list.AdoptTask(later);
+    list.AdoptTask(paused);
+    EXPECT_EQ(list.TimeUntilDue(), 700);
+    list.AdoptTask(sooner);
+    EXPECT_EQ(list.TimeUntilDue(), 250);
+    // An orphaned task is no longer asked.
+    EXPECT_TRUE(list.OrphanTask(sooner));
+    EXPECT_EQ(list.TimeUntilDue(), 700);
+    delete sooner;
+}

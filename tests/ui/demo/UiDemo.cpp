@@ -6,6 +6,7 @@
 // (the test) it saves a PNG for each screen the script marks (into
 // UI_DEMO_OUT) and acts on it as a player would. Either way it prints every
 // "LOG" line of the script.
+#include "FrameTicker.h"
 #include "SoundTestSupport.h"
 #include "TestSupport.h"
 
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,10 @@ void Start(TPlatform* platform, const char*) {
         printf("mainloop failed\n");
     // A schedule that stalls ends after 30 seconds; a player has all the time.
     uint32_t end = platform->Timer() + 30000;
+    // The schedule counts frame events; a player's run sleeps while nothing changes.
+    std::unique_ptr<zvtest::FrameTicker> ticker;
+    if (sScheduled)
+        ticker.reset(new zvtest::FrameTicker);
     // Frame events, drawn or not: an unchanged screen draws nothing.
     uint32_t frames = 0;
     uint32_t framesAtAction = 0;

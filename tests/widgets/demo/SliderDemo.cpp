@@ -4,6 +4,7 @@
 // and its pictures). Prints every message the panel receives ("msg <type>
 // <name>"), the slider's value and the button's layer after each step, and
 // saves frames to the paths in SLIDER_DEMO_PNG_<n> (n = 1, 2, 3).
+#include "FrameTicker.h"
 #include "host/THostEvent.h"
 #include "messages/TMessage.h"
 #include "platform/TEvent.h"
@@ -74,6 +75,8 @@ void Save(int n) {
 }
 
 void DemoStart(TPlatform* platform, const char*) {
+    // The pumps below run for a time; frame events mark it.
+    zvtest::FrameTicker ticker;
     platform->SetDisplay(800, 600, false);
     TWindowManager* wm = platform->GetWindowManager();
     // The game registers sliders under this name; the demo does it itself.

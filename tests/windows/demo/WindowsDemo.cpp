@@ -5,6 +5,7 @@
 // and while it changed on every frame.
 #include "core/Color.h"
 #include "host/THostEvent.h"
+#include "FrameTicker.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
 #include "platform/TPlatformData.h"
@@ -51,6 +52,8 @@ bool Pump(TPlatform* platform, TWindowManager* wm, uint32_t ms, bool changeEvery
 
 void DemoStart(TPlatform* platform, const char*) {
     platform->SetDisplay(800, 600, false);
+    // The pumps below run for a time; frame events mark it.
+    zvtest::FrameTicker ticker;
     TWindowManager* wm = platform->GetWindowManager();
     TModalWindow* modal = new TModalWindow;
     wm->PushModal(modal);

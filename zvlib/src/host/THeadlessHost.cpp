@@ -1,12 +1,69 @@
 // THeadlessHost: the headless host's queue, window record and pointer.
 #include "host/THeadlessHost.h"
 
+#include "core/Timer.h"
+
+#include <iterator>
+
+namespace {
+
+// The driven clock; one headless host drives it at a time.
+uint32_t sDrivenTime = 0;
+
+uint32_t DrivenTime() {
+    return sDrivenTime;
+}
+
+}  // namespace
+
 THeadlessHost::THeadlessHost() {}
 
-bool THeadlessHost::WaitEvent(THostEvent* event, uint32_t) {
-    // Nothing arrives by itself here, so waiting would only slow the tests.
-    if (mPending.empty())
+THeadlessHost::~THeadlessHost() {
+    if (mDriven)
+        ZvSetTimerSource(nullptr);
+}
+
+void THeadlessHost::DriveClock(uint32_t time) {
+    sDrivenTime = time;
+    mDriven = true;
+    ZvSetTimerSource(&DrivenTime);
+}
+
+void THeadlessHost::Advance(uint32_t ms) {
+    sDrivenTime += ms;
+}
+
+void THeadlessHost::PushAt(uint32_t time, const THostEvent& event) {
+    auto it = mLater.end();
+    while (it != mLater.begin() && int32_t(std::prev(it)->time - time) > 0)
+        --it;
+    mLater.insert(it, TTimedEvent{time, event});
+}
+
+bool THeadlessHost::WaitEvent(THostEvent* event, uint32_t timeoutMs) {
+    TWait wait{ZvTimer(), timeoutMs, false};
+    // Events pushed for a time already reached have arrived.
+    while (!mLater.empty() && int32_t(mLater.front().time - ZvTimer()) <= 0) {
+        mPending.push_back(mLater.front().event);
+        mLater.pop_front();
+    }
+    if (mPending.empty() && mDriven && !mWoken) {
+        bool forever = timeoutMs == kWaitForever;
+        if (!mLater.empty() && (forever || uint32_t(mLater.front().time - sDrivenTime) <= timeoutMs)) {
+            sDrivenTime = mLater.front().time;
+            mPending.push_back(mLater.front().event);
+            mLater.pop_front();
+        } else if (!forever) {
+            sDrivenTime += timeoutMs;
+        }
+    }
+    wait.event = !mPending.empty();
+    if (mDriven)
+        mWaits.push_back(wait);
+    if (mPending.empty()) {
+        mWoken = false;
         return false;
+    }
     *event = mPending.front();
     mPending.pop_front();
     return true;

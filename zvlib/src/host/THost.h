@@ -16,8 +16,16 @@ public:
     virtual bool Start() = 0;
     virtual const char* LastError() const = 0;
 
-    // Takes the oldest pending event, waiting up to timeoutMs for one.
+    // WaitEvent's time-out that waits for an event however long it takes.
+    static constexpr uint32_t kWaitForever = 0xFFFFFFFF;
+
+    // Takes the oldest pending event, waiting up to timeoutMs for one. The
+    // wait ends no sooner than timeoutMs on the engine's timer (ZvTimer), so a
+    // caller that waits for a due time wakes with it reached.
     virtual bool WaitEvent(THostEvent* event, uint32_t timeoutMs) = 0;
+    // Ends a wait in WaitEvent, or the next one, with a kWake event. Safe to
+    // call from any thread (the audio thread, for one).
+    virtual void Wake() = 0;
     // When the oldest pending event is text input, takes it: keyboard events
     // and the text they type arrive as two events.
     virtual bool TakeFollowingText(THostEvent* text) = 0;
@@ -25,7 +33,6 @@ public:
     virtual void PostEvent(const THostEvent& event) = 0;
     // The modifier keys held now (THostEvent::kModShift and the others).
     virtual uint32_t Modifiers() = 0;
-    virtual void Sleep(uint32_t ms) = 0;
 
     // The pointer in window coordinates; true when it is over the window.
     virtual bool MousePosition(int* x, int* y) = 0;

@@ -47,6 +47,7 @@ struct THostEvent {
         kWindowClose,  // the user asked to close the main window
         kQuit,         // the session asked the program to quit
         kCommand,      // a command the host layer posted to itself (command)
+        kWake,         // THost::Wake ended the wait: something is due
     };
 
     // Modifier bits of THost::Modifiers, the same bits as TEvent's.

@@ -1,6 +1,8 @@
 // TSdlHost: SDL2 window, OpenGL context, event conversion, cursor and URL opening.
 #include "host/TSdlHost.h"
 
+#include "core/Timer.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -83,7 +85,11 @@ bool TSdlHost::Start() {
         return false;
     }
     mStarted = true;
-    mCommandEvent = SDL_RegisterEvents(1);
+    mCommandEvent = SDL_RegisterEvents(2);
+    if (mCommandEvent == uint32_t(-1))
+        mCommandEvent = 0;
+    else
+        mWakeEvent = mCommandEvent + 1;
     return true;
 }
 
@@ -147,7 +153,10 @@ bool TSdlHost::Translate(const SDL_Event& in, THostEvent* out) {
         out->kind = THostEvent::kQuit;
         break;
     default:
-        if (in.type == mCommandEvent && mCommandEvent != 0 && !mPosted.empty()) {
+        if (in.type == mWakeEvent && mWakeEvent != 0) {
+            mWakePending = false;
+            out->kind = THostEvent::kWake;
+        } else if (in.type == mCommandEvent && mCommandEvent != 0 && !mPosted.empty()) {
             *out = mPosted.front();
             mPosted.pop_front();
         }
@@ -158,9 +167,30 @@ bool TSdlHost::Translate(const SDL_Event& in, THostEvent* out) {
 
 bool TSdlHost::WaitEvent(THostEvent* event, uint32_t timeoutMs) {
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, int(timeoutMs)))
-        return false;
-    return Translate(e, event);
+    if (timeoutMs == kWaitForever)
+        return SDL_WaitEvent(&e) && Translate(e, event);
+    // SDL blocks on the display connection until an event or the time-out;
+    // it counts milliseconds on its own clock and may end a wait a little
+    // early, so the rest is waited for here.
+    uint32_t deadline = ZvTimer() + timeoutMs;
+    int32_t left = int32_t(timeoutMs);
+    for (;;) {
+        if (SDL_WaitEventTimeout(&e, left > 0 ? int(left) : 0))
+            return Translate(e, event);
+        left = int32_t(deadline - ZvTimer());
+        if (left <= 0)
+            return false;
+    }
+}
+
+void TSdlHost::Wake() {
+    if (mWakeEvent == 0 || mWakePending.exchange(true))
+        return;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = mWakeEvent;
+    if (SDL_PushEvent(&e) != 1)
+        mWakePending = false;
 }
 
 bool TSdlHost::TakeFollowingText(THostEvent* text) {
@@ -204,10 +234,6 @@ uint32_t TSdlHost::Modifiers() {
     if (mod & KMOD_ALT)
         bits |= THostEvent::kModOption;
     return bits;
-}
-
-void TSdlHost::Sleep(uint32_t ms) {
-    SDL_Delay(ms);
 }
 
 bool TSdlHost::MousePosition(int* x, int* y) {

@@ -2,6 +2,7 @@
 #pragma once
 #include "host/THost.h"
 
+#include <atomic>
 #include <deque>
 #include <string>
 
@@ -18,8 +19,8 @@ public:
     bool WaitEvent(THostEvent* event, uint32_t timeoutMs) override;
     bool TakeFollowingText(THostEvent* text) override;
     void PostEvent(const THostEvent& event) override;
+    void Wake() override;
     uint32_t Modifiers() override;
-    void Sleep(uint32_t ms) override;
 
     bool MousePosition(int* x, int* y) override;
     void WarpMouse(int x, int y) override;
@@ -50,6 +51,8 @@ private:
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;  // SDL_GLContext
     uint32_t mCommandEvent = 0;  // the registered event type of posted events
+    uint32_t mWakeEvent = 0;     // the one of Wake, registered with it
+    std::atomic<bool> mWakePending{false};  // one wake event in the queue is enough
     std::deque<THostEvent> mPosted;
     std::string mError;
 };

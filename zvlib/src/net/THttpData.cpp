@@ -245,6 +245,16 @@ void THttpData::Pump() {
     sReleaseMultiWhenIdle();
 }
 
+int32_t THttpData::TimeUntilPump() {
+    const std::vector<THttpData*>& live = sLive();
+    bool running = std::any_of(live.begin(), live.end(), [](const THttpData* r) { return r->mStatus == kRunning; });
+    if (!sMulti || !running)
+        return -1;
+    // The sockets' readiness cannot join the host's wait, so a running
+    // transfer is pumped every millisecond: a reply is never later than that.
+    return 1;
+}
+
 void THttpData::ShutDown() {
     std::vector<THttpData*> live = sLive();
     for (THttpData* request : live) {

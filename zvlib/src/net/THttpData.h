@@ -45,6 +45,8 @@ public:
     // frees those already let go. Status polls and the platform's idle work
     // call it.
     static void Pump();
+    // Milliseconds until Pump should run again: -1 while no transfer runs.
+    static int32_t TimeUntilPump();
     // Ends every transfer (a running request that still has its requester
     // reads as failed) and frees the requests let go; before curl_global_cleanup.
     static void ShutDown();

@@ -37,6 +37,13 @@ class TPlatformData : public TDisplayHost {
 public:
     enum EHostKind { kHostSdl, kHostHeadless };
 
+    // Work due on every pass runs at most this often (a 60 Hz frame, rounded up).
+    static constexpr uint32_t kPassInterval = 17;
+    // The background's idle work comes this much later at every pass, up to
+    // the most.
+    static constexpr uint32_t kBackgroundStep = 10;
+    static constexpr uint32_t kBackgroundMost = 1000;
+
     // The logical screen of this host, whatever the window's size.
     static const unsigned kLogicalWidth = 800;
     static const unsigned kLogicalHeight = 600;
@@ -61,8 +68,18 @@ public:
     // it (a window close request from tools and tests, for instance).
     void PostHostEvent(const THostEvent& event);
 
-    // Events and the pump (TPlatformDataEvents.cpp).
+    // Events and the pump (TPlatformDataEvents.cpp). GetEvent gives the
+    // oldest event; with none queued it sleeps in the host until an event
+    // arrives or something is due (TimeUntilDue), then runs the idle work
+    // and gives a frame event.
     void GetEvent(TEvent* event);
+    // Milliseconds from now until the idle work has something to do: a
+    // platform task, the window manager's frame or tasks, a sound's end, a
+    // running HTTP transfer; TTask::kNotDue when only an event can bring work.
+    // Work due on every pass waits kPassInterval from the last idle work.
+    int32_t TimeUntilDue(uint32_t now) const;
+    // Ends the host's wait from any thread (the audio thread as a sound ends).
+    static void WakeFromAnyThread(void* platformData);
     // Translates one host event into records on the queue (at least one).
     void QueueEvent(const THostEvent& event);
     void Exit(int);
@@ -148,6 +165,8 @@ private:
     void PauseSounds(bool pause);
     void InvalidateScreen();
     void IdleWork(TEvent* event);
+    // How long the host may wait now for an event (THost::kWaitForever).
+    uint32_t IdleWait();
     void FatalDisplayError(const char* file, int line);
     void FindFolders();
 
@@ -158,7 +177,8 @@ private:
     bool mCurlStarted = false;
 
     // The pump and its translation.
-    uint32_t mSleepTime = 0;
+    uint32_t mSleepTime = 0;   // the background's last step after idle work
+    uint32_t mLastIdle = 0;    // when the idle work last ran (or the program left the foreground)
     bool mQuitSent = false;
     bool mAppHidden = false;
     std::map<int32_t, int32_t> mKeysDown;  // key identity -> the code its key-down gave

@@ -1,6 +1,7 @@
 // TPlatformData: host events translated into TEvent records, and the event pump.
 #include "platform/TPlatformData.h"
 
+#include "core/Timer.h"
 #include "host/THost.h"
 #include "host/THostEvent.h"
 #include "net/THttpData.h"
@@ -8,6 +9,7 @@
 #include "sound/TSoundManager.h"
 #include "windows/TWindowManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -159,7 +161,7 @@ void TPlatformData::GetEvent(TEvent* event) {
     }
     if (mEventQueue.empty()) {
         THostEvent host;
-        if (!mHost->WaitEvent(&host, 1)) {
+        if (!mHost->WaitEvent(&host, IdleWait()) || host.kind == THostEvent::kWake) {
             IdleWork(event);
             return;
         }
@@ -169,13 +171,43 @@ void TPlatformData::GetEvent(TEvent* event) {
     mEventQueue.pop_back();
 }
 
-void TPlatformData::IdleWork(TEvent* event) {
+void TPlatformData::WakeFromAnyThread(void* platformData) {
+    static_cast<TPlatformData*>(platformData)->mHost->Wake();
+}
+
+int32_t TPlatformData::TimeUntilDue(uint32_t now) const {
+    int32_t due = TTask::kNotDue;
+    auto take = [&due](int32_t t) {
+        if (t >= 0 && (due < 0 || t < due))
+            due = t;
+    };
+    int32_t pass = std::max<int32_t>(0, int32_t(mLastIdle + kPassInterval - now));
+    int32_t tasks = mTaskList.TimeUntilDue();
+    take(tasks == 0 ? pass : tasks);
+    if (mWindowManager)
+        take(mWindowManager->TimeUntilDue(now, pass));
+    if (mSoundManager)
+        take(mSoundManager->TimeUntilNotification());
+    take(THttpData::TimeUntilPump());
+    return due;
+}
+
+uint32_t TPlatformData::IdleWait() {
+    uint32_t now = ZvTimer();
+    int32_t due = TimeUntilDue(now);
+    if (due < 0)
+        return THost::kWaitForever;
     if (!mForeground) {
-        mSleepTime = mSleepTime + 10 < 1000 ? mSleepTime + 10 : 1000;
-        mHost->Sleep(mSleepTime);
-    } else {
-        mSleepTime = 0;
+        // In the background the idle work slows down step by step.
+        uint32_t step = std::min(mSleepTime + kBackgroundStep, kBackgroundMost);
+        due = std::max(due, int32_t(mLastIdle + step - now));
     }
+    return uint32_t(due);
+}
+
+void TPlatformData::IdleWork(TEvent* event) {
+    mLastIdle = ZvTimer();
+    mSleepTime = mForeground ? 0 : std::min(mSleepTime + kBackgroundStep, kBackgroundMost);
     if (mSoundManager)
         mSoundManager->HandleNotifications();
     // HTTP transfers whose requester stopped polling (or let them go) move on here.
@@ -258,6 +290,9 @@ void TPlatformData::Activate(TEvent record, bool active) {
     // of the foreground state is an activation.
     if (mForeground != active) {
         mForeground = active;
+        // The background's slower idle work counts from here.
+        if (!active)
+            mLastIdle = ZvTimer();
         PauseSounds(!active);
         record.type = TEvent::kActivate;
         record.code = active ? 1 : 0;

@@ -3,6 +3,7 @@
 
 #include "host/TAudioDevice.h"
 #include "platform/TPlatform.h"
+#include "platform/TPlatformData.h"
 #include "sound/TSoundManagerData.h"
 #include "sound/TSoundMixer.h"
 #include "sound/TSoundStream.h"
@@ -27,6 +28,8 @@ bool TSoundManager::Init() {
     if (!mData->mDevice) {
         TPlatform* platform = TPlatform::GetInstance();
         bool headless = platform && platform->IsHeadless();
+        if (platform)
+            mData->mMixer->SetPlayedWake(&TPlatformData::WakeFromAnyThread, platform->GetPlatformData());
         mData->mDevice.reset(ZvOpenAudioDevice(mData->mMixer.get(), headless));
     }
     mInitialised = true;
@@ -103,6 +106,12 @@ void TSoundManager::StopStreamDelayed(boost::shared_ptr<TSoundStream>) {}
 
 void TSoundManager::HandleNotifications() {
     InternalHandleNotifications(false);
+}
+
+int32_t TSoundManager::TimeUntilNotification() const {
+    if (!mInitialised || mData->mStreams.empty())
+        return -1;
+    return mData->mMixer->TimeUntilPlayed();
 }
 
 void TSoundManager::InternalHandleNotifications(bool) {

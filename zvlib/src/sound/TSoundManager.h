@@ -41,6 +41,10 @@ public:
     // The event pump calls it on every idle pass.
     void HandleNotifications();
     void InternalHandleNotifications(bool);
+    // Milliseconds until HandleNotifications has a played buffer to handle;
+    // -1 when no sound will end by itself, or when the audio thread wakes
+    // the event pump as it ends one.
+    int32_t TimeUntilNotification() const;
 
     TSoundMixer* GetMixer() const;
     // Null until Init.

@@ -219,6 +219,7 @@ void TSoundMixer::Finish(Channel& c) {
     if (c.callbackPending) {
         c.callbackPending = false;
         c.played = true;
+        mMarked = true;
     }
 }
 
@@ -293,8 +294,43 @@ void TSoundMixer::MixChannel(Channel& c, float* mix, int frames) {
         Finish(c);
 }
 
+void TSoundMixer::SetPlayedWake(void (*wake)(void*), void* context) {
+    std::lock_guard<std::mutex> hold(mLock);
+    mWake = wake;
+    mWakeContext = context;
+}
+
+int32_t TSoundMixer::TimeUntilPlayed() {
+    std::lock_guard<std::mutex> hold(mLock);
+    CatchUp();
+    if (mMarked) {
+        // Marked since the last question (by a main-thread catch-up): once.
+        mMarked = false;
+        return 0;
+    }
+    int64_t soonest = -1;
+    for (const Channel& c : mChannels) {
+        if (!c.open || !c.callbackPending || !c.playing || c.paused)
+            continue;
+        uint64_t end = uint64_t(c.frames) << 32;
+        uint64_t left = end > c.pos ? end - c.pos : 0;
+        int64_t frames = int64_t((left + c.step - 1) / c.step);
+        int64_t ms = (frames * 1000 + mOutRate - 1) / mOutRate;
+        if (soonest < 0 || ms < soonest)
+            soonest = ms;
+    }
+    // A device thread renders ahead of time by its own clock; its wake is
+    // both sooner and surer than a guess from here.
+    if (!mWallClock && mWake)
+        return -1;
+    return soonest > INT32_MAX ? INT32_MAX : int32_t(soonest);
+}
+
 void TSoundMixer::Render(int16_t* out, int frames) {
     float mix[kBlockFrames * 2];
+    void (*wake)(void*) = nullptr;
+    void* context = nullptr;
+    {
     std::lock_guard<std::mutex> hold(mLock);
     while (frames > 0) {
         int n = frames < kBlockFrames ? frames : kBlockFrames;
@@ -314,4 +350,12 @@ void TSoundMixer::Render(int16_t* out, int frames) {
         out += n * mOutChannels;
         frames -= n;
     }
+    if (mMarked) {
+        mMarked = false;
+        wake = mWake;
+        context = mWakeContext;
+    }
+    }
+    if (wake)
+        wake(context);
 }

@@ -59,6 +59,15 @@ public:
     bool IsPlayed(int id);
     void ClearPlayed(int id);
 
+    // Called on the audio thread, outside the lock, after Render marked a
+    // channel played; it must only wake the main thread. Set before the
+    // device opens.
+    void SetPlayedWake(void (*wake)(void*), void* context);
+    // Milliseconds until the next queued callback marks its channel played:
+    // 0 once after a main-thread call marked one, -1 when none is queued or
+    // the audio thread will call the wake instead of being waited for.
+    int32_t TimeUntilPlayed();
+
     // Inspection, for tests and tools.
     bool IsPlaying(int id);
     bool IsPaused(int id);
@@ -103,4 +112,7 @@ private:
     bool mWallClock = false;
     std::chrono::steady_clock::time_point mLastTime;
     int64_t mCarry = 0;  // microsecond-frames not yet turned into a frame
+    bool mMarked = false;  // a render marked a channel played
+    void (*mWake)(void*) = nullptr;
+    void* mWakeContext = nullptr;
 };

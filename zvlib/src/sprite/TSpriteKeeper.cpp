@@ -53,6 +53,10 @@ bool TSpriteKeeper::Ready(ETaskContext context) {
     return context == kLogicPass && (!mSprites.empty() || !mScripts.empty());
 }
 
+int32_t TSpriteKeeper::TimeUntilDue() const {
+    return mSprites.empty() && mScripts.empty() ? kNotDue : 0;
+}
+
 bool TSpriteKeeper::DoTask() {
     // Taken out first: a released sprite's destructor hands its scripts here.
     std::vector<boost::shared_ptr<TSprite>> sprites;

@@ -29,6 +29,7 @@ public:
 
     bool Ready(ETaskContext context) override;
     bool DoTask() override;
+    int32_t TimeUntilDue() const override;
 
     // Whether Lua code of the script's state runs now (on any of its threads).
     static bool IsExecuting(const TScript* script);

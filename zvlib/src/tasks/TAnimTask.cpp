@@ -87,6 +87,14 @@ void TAnimTask::SetClock(TClock* clock) {
     SetDueTime(GetTime() + left);
 }
 
+int32_t TAnimTask::TimeUntilDue() const {
+    int32_t left = GetTimeUntilReady();
+    // A paused clock stands still: the time left never runs out by itself.
+    if (left > 0 && mClock && mClock->IsPaused())
+        return kNotDue;
+    return left;
+}
+
 int32_t TAnimTask::GetTimeUntilReady() const {
     if (IsPaused())
         return -1;

@@ -19,6 +19,8 @@ public:
 
     bool Ready(ETaskContext context) override;
     bool DoTask() override;
+    // Never due while paused, nor while its clock is paused short of the due time.
+    int32_t TimeUntilDue() const override;
 
     // The work of one firing: true to keep going, false to end the task.
     virtual bool Animate() = 0;

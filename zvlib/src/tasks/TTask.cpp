@@ -6,3 +6,7 @@ TTask::~TTask() = default;
 bool TTask::Ready(ETaskContext) {
     return true;
 }
+
+int32_t TTask::TimeUntilDue() const {
+    return 0;
+}

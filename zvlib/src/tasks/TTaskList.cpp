@@ -86,6 +86,20 @@ void TTaskList::DoAll(TTask::ETaskContext context) {
     FinishPass();
 }
 
+int32_t TTaskList::TimeUntilDue() const {
+    int32_t soonest = TTask::kNotDue;
+    for (TTask* task : mTasks) {
+        if (Contains(mPendingRemoval, task))
+            continue;
+        int32_t due = task->TimeUntilDue();
+        if (due >= 0 && (soonest < 0 || due < soonest))
+            soonest = due;
+        if (soonest == 0)
+            break;
+    }
+    return soonest;
+}
+
 void TTaskList::FinishPass() {
     while (!mPendingRemoval.empty()) {
         TTask* task = mPendingRemoval.front();

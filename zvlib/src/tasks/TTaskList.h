@@ -30,6 +30,10 @@ public:
     // does nothing.
     void DoAll(TTask::ETaskContext context);
 
+    // The soonest TimeUntilDue of the tasks not pending removal; TTask::kNotDue
+    // when none is due or the list is empty.
+    int32_t TimeUntilDue() const;
+
     // Deletes every task (during a pass: at its end; the rest of the pass
     // skips them).
     void DestroyAll();

@@ -118,6 +118,15 @@ public:
     void DrawLayer(int mode);
     // Frames drawn and presented so far.
     uint32_t GetFrameCount() const { return mFramesDrawn; }
+    // Milliseconds from now until the pacing lets a frame be drawn (0: now).
+    int32_t TimeUntilFrame(uint32_t now) const;
+    // Milliseconds until a frame event has work here: a frame to draw while
+    // the screen is invalid, messages to deliver, a task of the top modal;
+    // TTask::kNotDue when none. Work due on every pass (animations, queued
+    // messages) is due in pass milliseconds, the pump's own cadence. Whatever
+    // the manager schedules by time must be answered here, or it waits for
+    // the next input.
+    int32_t TimeUntilDue(uint32_t now, int32_t pass) const;
 
     // Drawing extras nothing in the program installs.
     void SetCachedBackground(boost::shared_ptr<TTexture> target) { mCachedBackground = target; }

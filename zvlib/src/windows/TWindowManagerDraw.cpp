@@ -51,6 +51,41 @@ bool TWindowManager::FrameDue(uint32_t now) {
     return true;
 }
 
+int32_t TWindowManager::TimeUntilFrame(uint32_t now) const {
+    if (!mFrameDrawnOnce)
+        return 0;
+    TPlatform* platform = TPlatform::GetInstance();
+    bool foreground = !platform || platform->IsForeground();
+    uint32_t interval = foreground ? kFrameInterval : kBackgroundFrameInterval;
+    int32_t wait = int32_t(interval) - int32_t(now - mLastFrameTime);
+    if (foreground) {
+        // The first moment FrameDue's cadence test passes.
+        uint32_t due = mPaceOrigin + (mPaceFrames + 1) * 1000 / kPaceRate;
+        wait = std::max(wait, int32_t(due - now) - kPaceSlack);
+    }
+    return std::max(wait, 0);
+}
+
+int32_t TWindowManager::TimeUntilDue(uint32_t now, int32_t pass) const {
+    TModalWindow* top = GetTopModalWindow();
+    if (!top)
+        return TTask::kNotDue;  // nothing to draw or run for
+    int32_t due = TTask::kNotDue;
+    auto take = [&due](int32_t t) {
+        if (t >= 0 && (due < 0 || t < due))
+            due = t;
+    };
+    if (mScreenDirty)
+        take(TimeUntilFrame(now));
+    if (!mMessages.empty())
+        take(pass);
+    if (TTaskList* tasks = top->GetTaskList()) {
+        int32_t t = tasks->TimeUntilDue();
+        take(t == 0 ? pass : t);
+    }
+    return due;
+}
+
 void TWindowManager::DrawStack() {
     mStackChanged = false;
     if (!mScreenDirty)
