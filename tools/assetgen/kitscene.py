@@ -366,8 +366,7 @@ def curtain(sc, x, y, w, h, colour, seed, gather="left"):
         ctx.set_source(kd.linear(0, tie - 4, 0, tie + 4, [(0, "brass_light"), (1, "brass_dark")]))
         ctx.fill()
     layer = kd.to_pil(surface)
-    layer = kd.textured(layer, kd.streak_noise(sc.w, sc.h, 6, 60, seed).transpose(Image.Transpose.ROTATE_90)
-                        .resize((sc.w, sc.h)), 0.12)
+    layer = kd.textured(layer, kd.streak_noise(sc.w, sc.h, 6, 60, seed), 0.12)
     sc.img.alpha_composite(kd.drop_shadow(layer.getchannel("A"), dy=4, blur=8, opacity=0.6))
     sc.img.alpha_composite(layer)
 

@@ -801,6 +801,42 @@ def speedauction(sc):
         kc.clock_face(ctx, 90, 110, 44, case="brass_dark")
     sc.light(400, 300, 380, (255, 220, 170), 0.12)
     sc.calm(2.0, 0.25, veil=0.2, veil_colour=(30, 10, 10))
+    # the bidders in the front row, seen from behind, below the board
+    with sc.draw(shadow=(0, 6, 0.6)) as ctx:
+        rnd = sc.rnd
+        for x in range(-10, 830, 46):
+            x += rnd.uniform(-6, 6)
+            top = 566 + rnd.uniform(-5, 6)
+            ctx.move_to(x - 32, 600)  # shoulders and neck
+            ctx.curve_to(x - 32, top + 22, x - 22, top + 16, x - 7, top + 12)
+            ctx.line_to(x + 7, top + 12)
+            ctx.curve_to(x + 22, top + 16, x + 32, top + 22, x + 32, 600)
+            ctx.close_path()
+            ctx.save()  # head
+            ctx.translate(x, top)
+            ctx.scale(12, 14)
+            ctx.new_sub_path()
+            ctx.arc(0, 0, 1, 0, 2 * math.pi)
+            ctx.restore()
+            ctx.set_source_rgba(*st.rgbf((26, 16, 14)), 1)
+            ctx.fill()
+            ctx.save()  # the stage light on the hair
+            ctx.translate(x, top)
+            ctx.scale(12, 14)
+            ctx.arc(0, 0, 1, math.radians(200), math.radians(340))
+            ctx.restore()
+            ctx.set_source_rgba(*st.rgbf((200, 120, 80)), 0.5)
+            ctx.set_line_width(1.5)
+            ctx.stroke()
+            ctx.set_source_rgba(*st.rgbf((26, 16, 14)), 1)
+            if rnd.random() < 0.25:  # a hat now and then
+                ctx.save()
+                ctx.translate(x, top - 10)
+                ctx.scale(20, 4)
+                ctx.arc(0, 0, 1, 0, 2 * math.pi)
+                ctx.restore()
+                ctx.rectangle(x - 11, top - 26, 22, 16)
+                ctx.fill()
 
 
 LOCATIONS = {"attic": attic, "yardsale": yardsale, "fleamarket": fleamarket, "antiqueshop": antiqueshop,
@@ -987,19 +1023,35 @@ def worldmap(sc):
 
 
 def gallery(sc):
-    """The treasure gallery: velvet walls with brass rails and a lit display case."""
+    """The treasure gallery: velvet walls between brass rails, little picture lights and a polished floor strip."""
     with sc.draw() as ctx:
         ctx.rectangle(0, 0, 800, 600)
         ctx.set_source(kd.linear(0, 0, 0, 600, [(0, "velvet_dark"), (0.5, "velvet"), (1, "velvet_dark")]))
         ctx.fill()
-    sc.img = kd.textured(sc.img, kd.streak_noise(800, 600, 4, 80, sc.seed).transpose(Image.Transpose.ROTATE_90)
-                         .resize((800, 600)), 0.15)
-    for y in (40, 560):
+    sc.img = kd.textured(sc.img, kd.streak_noise(800, 600, 4, 80, sc.seed), 0.08)
+    # panels of the wall, edged in gilt
+    with sc.draw() as ctx:
+        for x in (30, 290, 550):
+            ctx.rectangle(x, 70, 220, 440)
+            ctx.set_source_rgba(*st.rgbf("brass_dark"), 0.7)
+            ctx.set_line_width(2)
+            ctx.stroke()
+            ctx.rectangle(x + 6, 76, 208, 428)
+            ctx.set_source_rgba(*st.rgbf("velvet_dark"), 0.5)
+            ctx.set_line_width(1)
+            ctx.stroke()
+    for x in (140, 400, 660):  # picture lights over each panel
+        with sc.draw(shadow=(2, 3, 0.5)) as ctx:
+            kd.rounded_rect(ctx, x - 30, 56, 60, 8, 4)
+            ctx.set_source(kd.linear(0, 56, 0, 64, [(0, "brass_light"), (1, "brass_dark")]))
+            ctx.fill()
+        sc.light(x, 120, 200, (255, 220, 170), 0.28)
+    floor(sc, 560, (110, 60, 36), plank=22)
+    for y in (40, 550):
         with sc.draw(shadow=(4, 5, 0.55)) as ctx:
             ctx.rectangle(0, y, 800, 10)
             ctx.set_source(kd.linear(0, y, 0, y + 10, [(0, "brass_light"), (1, "brass_dark")]))
             ctx.fill()
-    sc.light(400, 0, 520, (255, 220, 170), 0.25)
     sc.img = kd.vignette(sc.img, 0.5, sc.seed)
 
 
