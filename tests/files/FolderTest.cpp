@@ -83,3 +83,24 @@ TEST(FolderTest, UnusableGameNameIsRefused) {
     }
     EXPECT_FALSE(ZvFindFolders(nullptr, &folders));
 }
+
+TEST(FolderTest, AnExistingPerUserFolderOpenToOthersIsMadePrivate) {
+    zvtest::TempDir tmp;
+    EnvGuard env;
+    env.Set("HOME", tmp.Path().c_str());
+    env.Set("XDG_DATA_HOME", (tmp / "data").c_str());
+    ASSERT_EQ(mkdir((tmp / "data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((tmp / "data/game").c_str(), 0755), 0);
+    chmod((tmp / "data/game").c_str(), 0755);
+    testing::internal::CaptureStderr();
+    TZvFolders folders;
+    ASSERT_TRUE(ZvFindFolders("game", &folders));
+    const std::string log = testing::internal::GetCapturedStderr();
+    struct stat st;
+    ASSERT_EQ(stat(folders.user.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_NE(log.find("755"), std::string::npos) << log;
+    // Only the game's own folder: the data folder above it is the player's business.
+    ASSERT_EQ(stat((tmp / "data").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+}

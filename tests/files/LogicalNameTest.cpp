@@ -98,15 +98,6 @@ TEST_F(FileSystemTest, CommonFolderIsReadOnly) {
     EXPECT_NE(stat((mCommon + "/new.txt").c_str(), &st), 0);
 }
 
-TEST_F(FileSystemTest, UserFileMustBeWritableToBeRead) {
-    WriteFile(mUser + "/locked.dat", "l");
-    chmod((mUser + "/locked.dat").c_str(), 0444);
-    TFile::ScanForResources();
-    if (access((mUser + "/locked.dat").c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that ignore file modes";
-    EXPECT_FALSE(TFile::Exists("user:locked.dat"));
-}
-
 TEST_F(FileSystemTest, UnsetFolderRefusesItsPrefix) {
     WriteFile(mUser + "/prefs.dat", "p");
     TFile::SetFolders("", mCommon.c_str(), "");

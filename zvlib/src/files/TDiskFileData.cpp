@@ -1,6 +1,8 @@
 // TDiskFileData: reading and writing a file on disk through the C library.
 #include "files/TDiskFileData.h"
 
+#include <unistd.h>
+
 TDiskFileData::~TDiskFileData() {
     Close();
 }
@@ -14,6 +16,17 @@ bool TDiskFileData::Open(str path, eFileMode mode) {
     if (m < 0 || m > 5)
         return false;
     mStream = fopen(path.c_str(), kModes[m]);
+    mLastByte = -1;
+    return mStream != nullptr;
+}
+
+bool TDiskFileData::Attach(int fd, eFileMode mode) {
+    Close();
+    if (fd < 0)
+        return false;
+    mStream = fdopen(fd, mode >= kFileAppend ? "ab" : "wb");
+    if (!mStream)
+        close(fd);
     mLastByte = -1;
     return mStream != nullptr;
 }

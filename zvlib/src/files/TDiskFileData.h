@@ -13,6 +13,8 @@ public:
     TDiskFileData& operator=(const TDiskFileData&) = delete;
 
     bool Open(str path, eFileMode mode) override;
+    // Takes over an open descriptor (closed on failure too) for writing or appending.
+    bool Attach(int fd, eFileMode mode);
     void Close() override;
     void Unget() override;
     void Seek(long offset, eFileSeek origin) override;

@@ -1,11 +1,13 @@
 // TFile: opening logical names, the resource map and the start-up scan.
 #include "files/TFile.h"
 
+#include "core/Log.h"
 #include "files/FileNames.h"
 #include "files/TDirectorySearch.h"
 #include "files/TDiskFileData.h"
 #include "files/TFlatFile.h"
 #include "files/TMemoryFile.h"
+#include "files/ZvUserFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -52,14 +54,34 @@ void sMakeFolders(const std::string& base, const std::string& path, mode_t mode)
     }
 }
 
+// True for a real path inside folder (not the folder itself).
+bool sIsBelow(const str& path, const str& folder) {
+    const size_t n = static_cast<size_t>(folder.length());
+    return static_cast<size_t>(path.length()) > n + 1 && strncmp(path.c_str(), folder.c_str(), n) == 0 &&
+           path[n] == '/';
+}
+
+// Why a write was refused for the player's safety; null for the ordinary
+// failures, which the caller sees and reports as it likes.
+const char* sRefusal(int code) {
+    switch (code) {
+    case ELOOP: return "it is a link";
+    case EINVAL: return "it is not a plain file";
+    case EMLINK: return "the file has other names";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 TFile::~TFile() {
     Close();
 }
 
-str TFile::Translate(str name, bool forRead, bool* remember) {
+str TFile::Translate(str name, bool forRead, bool* remember, str* root) {
     *remember = false;
+    if (root)
+        *root = str();
     str key = name;
     key.downcase();
     const char* k = key.c_str();
@@ -76,17 +98,15 @@ str TFile::Translate(str name, bool forRead, bool* remember) {
         return str();
 
     str folder;
-    int rights = R_OK | W_OK;
     size_t skip = 0;
     if (sStartsWith(k, "user:")) {
         folder = mUserDir;
         skip = 5;
     } else if (sStartsWith(k, "common:")) {
-        // Read-only here: read permission is enough, and nothing is written.
+        // Read-only here: nothing is written.
         if (!forRead)
             return str();
         folder = mCommonDir;
-        rights = R_OK;
         skip = 7;
     } else if (sStartsWith(k, "desktop:")) {
         folder = mDesktopDir;
@@ -97,14 +117,19 @@ str TFile::Translate(str name, bool forRead, bool* remember) {
             return str();
         auto it = mResourceMap.find(key);
         str path;
-        if (it != mResourceMap.end() && it->second.length() != 0) {
+        // Only a file of the folder itself answers for the folder's names,
+        // never a pack member, memory block or asset registered under one.
+        if (it != mResourceMap.end() && sIsBelow(it->second, folder)) {
             path = it->second;
         } else {
             path = ZvRealPath(ZvResolveCase(folder, str(k + skip)));
             *remember = true;
         }
-        if (forRead && access(path.c_str(), rights) != 0)
+        // Reading needs read access only: a read-only file is still the player's.
+        if (forRead && access(path.c_str(), R_OK) != 0)
             return str();
+        if (root)
+            *root = folder;
         return path;
     }
 
@@ -112,7 +137,7 @@ str TFile::Translate(str name, bool forRead, bool* remember) {
         str rest(k + 7);
         if (ZvHasFolderPrefix(rest))
             return str();
-        return Translate(rest, forRead, remember);
+        return Translate(rest, forRead, remember, root);
     }
 
     auto it = mResourceMap.find(key);
@@ -123,7 +148,7 @@ str TFile::Translate(str name, bool forRead, bool* remember) {
 
 str TFile::TranslateResource(str name, bool forRead) {
     bool remember = false;
-    return Translate(name, forRead, &remember);
+    return Translate(name, forRead, &remember, nullptr);
 }
 
 bool TFile::Exists(str name) {
@@ -134,7 +159,8 @@ bool TFile::Open(str name, eFileMode mode) {
     Close();
     bool forRead = mode < kFileWrite;
     bool remember = false;
-    str path = Translate(name, forRead, &remember);
+    str root;
+    str path = Translate(name, forRead, &remember, &root);
     if (path.length() == 0)
         return false;
     char first = path[0];
@@ -148,17 +174,30 @@ bool TFile::Open(str name, eFileMode mode) {
         }
         return true;
     }
-    if (!forRead) {
-        std::string p(path.c_str());
-        std::string user(mUserDir.c_str());
-        if (user.size() && p.compare(0, user.size() + 1, user + "/") == 0)
-            sMakeFolders(user, p, 0700);
-        else if (p[0] == '/')
-            sMakeFolders(std::string(), p, 0755);
-    }
     TDiskFileData* disk = new TDiskFileData;
     mData = disk;
-    if (!disk->Open(path, mode)) {
+    bool opened = false;
+    if (!forRead && root.length()) {
+        // A write never leaves the folder its name gives, through a linked
+        // folder or a link at the file itself; the player's files are private.
+        const bool user = root == mUserDir;
+        const std::string base(root.c_str());
+        const std::string p(path.c_str());
+        if (!ZvMakeFoldersBelow(base, p, user ? 0700 : 0755, user)) {
+            if (errno == EXDEV)
+                WriteDbg("Files: %s leads out of %s through a link; nothing is written", name.c_str(), root.c_str());
+        } else {
+            const int fd = ZvOpenToWrite(p, mode >= kFileAppend, user ? 0600 : 0666, user);
+            if (fd < 0 && sRefusal(errno))
+                WriteDbg("Files: %s is not written: %s", name.c_str(), sRefusal(errno));
+            opened = disk->Attach(fd, mode);
+        }
+    } else {
+        if (!forRead && path[0] == '/')
+            sMakeFolders(std::string(), std::string(path.c_str()), 0755);
+        opened = disk->Open(path, mode);
+    }
+    if (!opened) {
         Close();
         return false;
     }
@@ -271,6 +310,12 @@ void TFile::ScanFolderForResources(str folder, str prefix, int depth) {
         key.downcase();
         if (mIgnoredFiles.count(key))
             continue;
+        // An asset named like "user:prefs.dat" would stand in for the player's own file.
+        if (prefix.length() == 0 && ZvHasFolderPrefix(key)) {
+            WriteDbg("Files: %s/%s is left out: an asset's name never begins with a folder prefix", folder.c_str(),
+                     entry.c_str());
+            continue;
+        }
         str path = folder + str("/") + entry;
         if (!isFolder) {
             mResourceMap[key] = ZvRealPath(path);
@@ -306,6 +351,12 @@ bool TFile::GetNextFile(str folder, str* name, bool recurse) {
 }
 
 void TFile::AddMemoryFile(str name, void* data, unsigned int size) {
+    str key = name;
+    key.downcase();
+    if (ZvHasFolderPrefix(key)) {
+        WriteDbg("Files: a memory block is never registered as %s: that name belongs to a folder", name.c_str());
+        return;
+    }
     TMemoryFile::AddFile(mResourceMap, name, data, size);
 }
 

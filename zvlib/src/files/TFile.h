@@ -39,6 +39,7 @@ public:
     // call until false.
     static bool GetNextFile(str folder, str* name, bool recurse);
     // Registers a memory block (not copied) under a name; null data removes it.
+    // Names of the per-user, machine-wide and desktop folders are refused.
     static void AddMemoryFile(str name, void* data, unsigned int size);
     // Forgets every registration, mask and pack.
     static void ShutDownFileSystem();
@@ -60,7 +61,8 @@ public:
 private:
     static void AddMasks(const char* text, size_t length);
     static void ScanFolderForResources(str folder, str prefix, int depth);
-    static str Translate(str name, bool forRead, bool* remember);
+    // root (may be null) receives the folder a prefixed name resolved in.
+    static str Translate(str name, bool forRead, bool* remember, str* root);
 
     TFileData* mData = nullptr;
 };

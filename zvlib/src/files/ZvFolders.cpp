@@ -2,6 +2,7 @@
 #include "files/ZvFolders.h"
 
 #include "files/FileNames.h"
+#include "files/ZvUserFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -90,8 +91,10 @@ bool ZvFindFolders(const char* gameName, TZvFolders* out) {
         data = home + "/.local/share";
     if (!data.empty()) {
         std::string user = data + "/" + gameName;
-        if (sMakePrivateFolders(user))
+        if (sMakePrivateFolders(user)) {
+            ZvTightenFolder(user);
             out->user = str(user.c_str());
+        }
     }
 
     const char* dirs = getenv("XDG_DATA_DIRS");

@@ -3,7 +3,7 @@
 #include "core/str.h"
 
 struct TZvFolders {
-    str user;    // created (mode 0700) when missing; "" when that fails
+    str user;    // created (mode 0700) when missing, made 0700 when it is ours and open to others; "" when it cannot be made
     str common;  // "" when no data folder holds the program's folder; never created
     str desktop; // the user's desktop; not created
 };
