@@ -62,6 +62,7 @@ protected:
     }
 
     std::string ScoreFile() const { return mUser / "hiscore.dat"; }
+    std::string BackupFile() const { return mUser / "hiscore.dat.bad"; }
 
     zvtest::TempDir mUser;
     zvtest::TempDir mWork;

@@ -1,6 +1,7 @@
 // The local score cache: ranking, one row per player, the 500-row cap, the enciphered file and its damage.
 #include "HiscoresFixture.h"
 
+#include "FileRights.h"
 #include "crypto/TEncrypt.h"
 
 #include <csignal>
@@ -184,7 +185,7 @@ TEST_F(HiscoresTest, AFileWithMoreThanFiveHundredRowsKeepsTheFirstFiveHundred) {
     EXPECT_EQ(client->GetScoreCount(true), 0);  // a table without rows is skipped
 }
 
-TEST_F(HiscoresTest, ADamagedFileIsIgnoredAndReplacedByTheNextSave) {
+TEST_F(HiscoresTest, ADamagedFileIsIgnoredKeptAsBadAndReplacedByTheNextSave) {
     const std::string good = MakeScoreFile(
         "<?xml version=\"1.0\"?>\n<score name=\"classic\"><row rank=\"1\" score=\"10\" submit=\"0\" name=\"Pat\"></row></score>\n");
     std::string flipped = good;
@@ -207,13 +208,17 @@ TEST_F(HiscoresTest, ADamagedFileIsIgnoredAndReplacedByTheNextSave) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        unlink(BackupFile().c_str());
         ASSERT_TRUE(zvtest::WriteFile(ScoreFile(), c.bytes));
         testing::internal::CaptureStderr();
         auto client = Client("Pat");
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(client->GetScoreCount(true), 0);
         EXPECT_EQ(log.find("saved score data") != std::string::npos, c.logged) << log;
+        // Untouched until a save, which keeps it first.
+        EXPECT_EQ(zvtest::ReadFile(ScoreFile()), c.bytes);
         client->LogScore(55, true, nullptr, nullptr);
+        EXPECT_EQ(zvtest::ReadFile(BackupFile()), c.bytes);
         auto again = Client("Pat");
         EXPECT_EQ(Ranking(*again), "55/1 ");
     }
@@ -228,17 +233,20 @@ TEST_F(HiscoresTest, AFailedSaveKeepsTheOldFileAndALeftOverTemporaryIsHarmless) 
         client->LogScore(10, true, nullptr, nullptr);
     }
     const std::string saved = zvtest::ReadFile(ScoreFile());
-    // A save cut short earlier left its temporary file behind.
-    ASSERT_TRUE(zvtest::WriteFile(ScoreFile() + ".tmp", "half a save"));
+    // A save cut short earlier, by a program that has ended, left its temporary file.
+    const std::string leftOver = ScoreFile() + ".999999999.0123abcd.tmp";
+    ASSERT_TRUE(zvtest::WriteFile(leftOver, "half a save"));
     auto client = Client("Pat");
     EXPECT_EQ(Ranking(*client), "10/1 ");
-    // A folder in the way of the temporary file: the save fails, the old file stays.
-    ASSERT_EQ(unlink((ScoreFile() + ".tmp").c_str()), 0);
-    ASSERT_EQ(mkdir((ScoreFile() + ".tmp").c_str(), 0700), 0);
-    client->LogScore(20, true, nullptr, nullptr);
-    EXPECT_FALSE(client->SavePreferences());
+    struct stat st;
+    EXPECT_NE(lstat(leftOver.c_str(), &st), 0);
+    {
+        // A full disk: the save fails, the old file stays.
+        zvtest::DiskFullAfter full(16);
+        client->LogScore(20, true, nullptr, nullptr);
+        EXPECT_FALSE(client->SavePreferences());
+    }
     EXPECT_EQ(zvtest::ReadFile(ScoreFile()), saved);
-    ASSERT_EQ(rmdir((ScoreFile() + ".tmp").c_str()), 0);
     // The change stayed in memory and goes out with the next save.
     ASSERT_TRUE(client->SavePreferences());
     EXPECT_EQ(Ranking(*Client("Pat")), "20/1 ");
@@ -250,6 +258,28 @@ TEST_F(HiscoresTest, AFailedSaveKeepsTheOldFileAndALeftOverTemporaryIsHarmless) 
     const std::string before = zvtest::ReadFile(ScoreFile());
     reader.LogScore(99, true, nullptr, nullptr);
     EXPECT_EQ(zvtest::ReadFile(ScoreFile()), before);
+}
+
+TEST_F(HiscoresTest, AScoreFileThatCannotBeReadIsKeptNotSavedOver) {
+    {
+        auto client = Client("Pat");
+        client->LogScore(10, true, nullptr, nullptr);
+    }
+    const std::string saved = zvtest::ReadFile(ScoreFile());
+    chmod(ScoreFile().c_str(), 0);
+    const std::string backup = BackupFile();
+    EXPECT_TRUE(zvtest::AsOrdinaryUser({mUser.Path(), mWork.Path()}, [] {
+        TZvHiscores client(true);
+        client.SetProperty(TZvHiscores::kCurrentUser, "Pat");
+        client.SetProperty(TZvHiscores::kGameMode, "classic");
+        if (client.GetScoreCount(true) != 0)
+            return false;
+        client.LogScore(20, true, nullptr, nullptr);
+        TZvHiscores again(false);
+        again.SetProperty(TZvHiscores::kGameMode, "classic");
+        return again.GetScoreCount(true) == 1;
+    }));
+    EXPECT_EQ(zvtest::ReadFile(backup), saved);
 }
 
 TEST_F(HiscoresTest, ASaveKilledAtAnyMomentLeavesAWholeFile) {

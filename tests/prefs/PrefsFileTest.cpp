@@ -34,6 +34,28 @@ std::vector<size_t> ChunkBoundaries(const std::string& bytes) {
     return at;
 }
 
+// The standard CRC-32 (as zip and PNG have it), bit by bit.
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A file of these chunks with a check that matches them.
+std::string WithCheck(const std::string& chunks) {
+    const uint32_t length = static_cast<uint32_t>(chunks.size());
+    const uint32_t crc = Crc32(chunks);
+    std::string check("FCRC\x08\0\0\0", 8);
+    for (uint32_t word : {length, crc})
+        for (int i = 0; i < 4; ++i)
+            check.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
+    return check + chunks;
+}
+
 // The older form's check value, as its writer made it.
 int32_t XmlCheck(const std::string& text) {
     uint32_t check = 0;
@@ -101,43 +123,73 @@ protected:
 
 TEST_F(PrefsDamage, CutsKeepWhatCameBeforeAndBackUpTheFile) {
     const std::string whole = WriteSample();
-    const std::vector<size_t> boundaries = ChunkBoundaries(whole);
-    ASSERT_EQ(boundaries.back(), whole.size());
-    ASSERT_GE(boundaries.size(), 10u);
-    std::set<size_t> cuts;
-    for (size_t b : boundaries)
-        for (size_t offset : {0, 1, 4, 7, 8, 9, 12})
-            if (b + offset < whole.size())
-                cuts.insert(b + offset);
-    const std::set<size_t> atBoundary(boundaries.begin(), boundaries.end());
-    size_t lastUsers = 0;
-    for (size_t cut : cuts) {
-        SCOPED_TRACE(testing::Message() << "cut at " << cut << " of " << whole.size());
-        unlink(BackupPath().c_str());
-        const std::string damaged = whole.substr(0, cut);
-        WritePrefs(damaged);
-        auto prefs = Open(true);
-        // A cut between chunks reads as a shorter file; any other cut (and
-        // the empty file) is damage.
-        const bool expectDamage = cut == 0 || !atBoundary.count(cut);
-        EXPECT_EQ(prefs->LoadedDamaged(), expectDamage);
-        ExpectOnlyWrittenValues(*prefs);
-        EXPECT_GE(prefs->GetNumUsers(), lastUsers);
-        lastUsers = prefs->GetNumUsers();
-        EXPECT_TRUE(prefs->SetInt("saved", 1, -1, true));
-        EXPECT_EQ(Exists(BackupPath()), expectDamage);
-        if (expectDamage) {
-            EXPECT_EQ(zvtest::ReadFile(BackupPath()), damaged);
+    ASSERT_TRUE(InChunkForm());
+    // The older form: the same chunks without the check.
+    const std::string older = whole.substr(16);
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked ? "with the check" : "the older form");
+        const std::string& file = checked ? whole : older;
+        const std::vector<size_t> boundaries = ChunkBoundaries(file);
+        ASSERT_EQ(boundaries.back(), file.size());
+        ASSERT_GE(boundaries.size(), 10u);
+        std::set<size_t> cuts;
+        for (size_t b : boundaries)
+            for (size_t offset : {0, 1, 4, 7, 8, 9, 12})
+                if (b + offset < file.size())
+                    cuts.insert(b + offset);
+        const std::set<size_t> atBoundary(boundaries.begin(), boundaries.end());
+        size_t lastUsers = 0;
+        for (size_t cut : cuts) {
+            SCOPED_TRACE(testing::Message() << "cut at " << cut << " of " << file.size());
+            unlink(BackupPath().c_str());
+            const std::string damaged = file.substr(0, cut);
+            WritePrefs(damaged);
+            auto prefs = Open(true);
+            // The check finds every cut; without it a cut between chunks reads
+            // as a shorter file, and any other cut (and the empty file) is damage.
+            const bool expectDamage = checked || cut == 0 || !atBoundary.count(cut);
+            EXPECT_EQ(prefs->LoadedDamaged(), expectDamage);
+            ExpectOnlyWrittenValues(*prefs);
+            EXPECT_GE(prefs->GetNumUsers(), lastUsers);
+            lastUsers = prefs->GetNumUsers();
+            EXPECT_TRUE(prefs->SetInt("saved", 1, -1, true));
+            EXPECT_EQ(Exists(BackupPath()), expectDamage);
+            if (expectDamage) {
+                EXPECT_EQ(zvtest::ReadFile(BackupPath()), damaged);
+            }
+            auto reread = Open(false);
+            EXPECT_FALSE(reread->LoadedDamaged());
+            EXPECT_EQ(reread->GetInt("saved", 0, -1), 1);
         }
-        auto reread = Open(false);
-        EXPECT_FALSE(reread->LoadedDamaged());
-        EXPECT_EQ(reread->GetInt("saved", 0, -1), 1);
+        WritePrefs(file);
+        auto prefs = Open(false);
+        EXPECT_FALSE(prefs->LoadedDamaged());
+        EXPECT_EQ(prefs->GetNumUsers(), 2u);
+        EXPECT_EQ(prefs->GetBinary("medals", nullptr, 0, 1), 20);
     }
-    WritePrefs(whole);
-    auto prefs = Open(false);
-    EXPECT_FALSE(prefs->LoadedDamaged());
-    EXPECT_EQ(prefs->GetNumUsers(), 2u);
-    EXPECT_EQ(prefs->GetBinary("medals", nullptr, 0, 1), 20);
+}
+
+TEST_F(PrefsDamage, EverySingleBitFlipIsFoundAndNoChangedValueIsUsed) {
+    const std::string whole = WriteSample();
+    ASSERT_TRUE(InChunkForm());
+    int loadedWhole = 0;
+    for (size_t at = 0; at < whole.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            SCOPED_TRACE(testing::Message() << "bit " << bit << " of byte " << at << " of " << whole.size());
+            std::string flipped = whole;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+            WritePrefs(flipped);
+            auto prefs = Open(false);
+            loadedWhole += !prefs->LoadedDamaged();
+            ExpectOnlyWrittenValues(*prefs);
+            if (testing::Test::HasFailure())
+                return;
+        }
+    }
+    EXPECT_EQ(loadedWhole, 0);
+    // The same flips in the older form, which has no check, go unseen.
+    WritePrefs(whole.substr(16));
+    EXPECT_FALSE(Open(false)->LoadedDamaged());
 }
 
 TEST_F(PrefsDamage, UnreadableFilesLoadNothingAndAreKept) {
@@ -200,13 +252,15 @@ TEST_F(PrefsDamage, ANewBackupReplacesTheOlderOne) {
 
 TEST_F(PrefsDamage, SetIndexAboveTheLimitStopsTheReading) {
     WriteSample();
-    std::string bytes = PrefsBytes();
+    ASSERT_TRUE(InChunkForm());
+    std::string bytes = PrefsBytes().substr(16);
     // The second "USER" chunk (player 0) claims set 1025.
     size_t first = bytes.find("USER");
     size_t second = bytes.find("USER", first + 1);
     ASSERT_NE(second, std::string::npos);
     bytes.replace(second + 8, 2, std::string("\x01\x04", 2));
-    WritePrefs(bytes);
+    ASSERT_EQ(WithCheck(PrefsBytes().substr(16)), PrefsBytes());
+    WritePrefs(WithCheck(bytes));
     auto prefs = Open(false);
     EXPECT_TRUE(prefs->LoadedDamaged());
     EXPECT_EQ(prefs->GetInt("volume", -1, -1), 80);
@@ -231,7 +285,7 @@ TEST_F(PrefsTest, OlderXmlFormIsImportedOnceAndRewritten) {
         EXPECT_EQ(prefs->GetNumUsers(), 1u);
     }
     // Rewritten in the chunk form at once, the other installation included.
-    EXPECT_EQ(PrefsBytes().substr(0, 4), "IKEY");
+    EXPECT_TRUE(InChunkForm());
     EXPECT_FALSE(Exists(BackupPath()));
     auto prefs = Open(false);
     EXPECT_FALSE(prefs->LoadedDamaged());
@@ -247,7 +301,7 @@ TEST_F(PrefsTest, OlderXmlFormWithoutKeyIsThePlainDocument) {
     auto prefs = Open(true);
     EXPECT_FALSE(prefs->LoadedDamaged());
     EXPECT_STREQ(prefs->GetStr("name", "", 0).c_str(), "Ada");
-    EXPECT_EQ(PrefsBytes().substr(0, 4), "IKEY");
+    EXPECT_TRUE(InChunkForm());
 }
 
 TEST_F(PrefsTest, OlderXmlFormWithAWrongCheckLoadsNothingAndIsKept) {
@@ -269,6 +323,6 @@ TEST_F(PrefsTest, OlderXmlFormWithAWrongCheckLoadsNothingAndIsKept) {
         EXPECT_TRUE(prefs->LoadedDamaged());
         EXPECT_EQ(prefs->GetNumUsers(), 0u);
         EXPECT_EQ(zvtest::ReadFile(BackupPath()), c.bytes);
-        EXPECT_EQ(PrefsBytes().substr(0, 4), "IKEY");
+        EXPECT_TRUE(InChunkForm());
     }
 }

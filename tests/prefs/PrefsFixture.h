@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,25 @@ protected:
     std::string BackupPath() const { return mDir / "prefs.dat.bad"; }
     std::string PrefsBytes() const { return zvtest::ReadFile(PrefsPath()); }
     void WritePrefs(const std::string& bytes) const { ASSERT_TRUE(zvtest::WriteFile(PrefsPath(), bytes)); }
+    // The file as this version writes it: its check chunk, then the identifier.
+    bool InChunkForm() const {
+        const std::string bytes = PrefsBytes();
+        return bytes.size() > 20 && bytes.compare(0, 4, "FCRC") == 0 && bytes.compare(16, 4, "IKEY") == 0;
+    }
+
+    // Files of the per-user folder named like a save's temporary file.
+    size_t TemporaryFiles() const {
+        size_t count = 0;
+        if (DIR* dir = opendir(mDir.Path().c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                const std::string name = entry->d_name;
+                count += name.compare(0, 9, "prefs.dat") == 0 && name.size() > 13 &&
+                         name.compare(name.size() - 4, 4, ".tmp") == 0;
+            }
+            closedir(dir);
+        }
+        return count;
+    }
 
     // "install.txt" stands beside the assets.
     void SetInstallFile(const std::string& text) {

@@ -1,4 +1,4 @@
-// A save killed at any moment never leaves a preference file that loads damaged.
+// A save killed at any moment never leaves a preference file that loads damaged, nor temporaries that pile up.
 #include "PrefsFixture.h"
 
 #include <chrono>
@@ -80,9 +80,12 @@ TEST_F(PrefsTest, SaveKilledAtRandomMomentsAlwaysLeavesAWholeFile) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
+        // Only the interrupted save's temporary file can be left: each start
+        // removes those of saves whose program has ended.
+        const size_t temporaries = TemporaryFiles();
+        ASSERT_LE(temporaries, 1u);
+        killedMidSave += static_cast<int>(temporaries);
         struct stat info;
-        if (stat((mDir / "prefs.dat.tmp").c_str(), &info) == 0)
-            ++killedMidSave;
 
         TPrefs prefs(false);
         ASSERT_FALSE(prefs.LoadedDamaged());
@@ -98,6 +101,8 @@ TEST_F(PrefsTest, SaveKilledAtRandomMomentsAlwaysLeavesAWholeFile) {
         stat(PrefsPath().c_str(), &info);
         ASSERT_EQ(info.st_mode & 0777, 0600u);
     }
+    { TPrefs restarted(true); }
+    EXPECT_EQ(TemporaryFiles(), 0u);
     RecordProperty("KilledMidSave", killedMidSave);
     std::printf("%d of 50 kills came while the temporary file was being written\n", killedMidSave);
 }

@@ -1,6 +1,8 @@
 // The preference store's values: getters and setters per player and global, limits, sets.
 #include "PrefsFixture.h"
 
+#include "FileRights.h"
+
 #include <cstring>
 #include <sys/stat.h>
 #include <vector>
@@ -102,7 +104,7 @@ TEST_F(PrefsTest, ValuesRoundTripThroughTheFile) {
     struct stat info;
     ASSERT_EQ(stat(PrefsPath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(PrefsBytes().substr(0, 4), "IKEY");
+    EXPECT_TRUE(InChunkForm());
     // Nothing readable in clear.
     EXPECT_EQ(PrefsBytes().find("score"), std::string::npos);
 
@@ -143,12 +145,14 @@ TEST_F(PrefsTest, FailedSaveKeepsTheOldFile) {
         prefs->SetInt("score", 1, -1, true);
     }
     const std::string before = PrefsBytes();
-    // A folder where the temporary file would go makes the write fail.
-    ASSERT_EQ(mkdir((mDir / "prefs.dat.tmp").c_str(), 0700), 0);
     auto prefs = Open(true);
-    EXPECT_FALSE(prefs->SetInt("score", 2, -1, true));
+    {
+        // A full disk makes the write fail.
+        zvtest::DiskFullAfter full(16);
+        EXPECT_FALSE(prefs->SetInt("score", 2, -1, true));
+    }
     EXPECT_EQ(PrefsBytes(), before);
-    rmdir((mDir / "prefs.dat.tmp").c_str());
+    EXPECT_EQ(TemporaryFiles(), 0u);
     EXPECT_TRUE(prefs->SavePrefs());
     EXPECT_EQ(Open(false)->GetInt("score", 0, -1), 2);
 }

@@ -49,4 +49,7 @@ struct TZvHiscoresData {
     str mDefaultError;
     std::unique_ptr<TEncrypt> mCipher;
     bool mSaveEnabled = false;
+    // The file was there but damaged or unreadable: the next save keeps it
+    // as "hiscore.dat.bad" first.
+    bool mBackupPending = false;
 };

@@ -9,6 +9,7 @@
 #include "prefs/ZvReplaceFile.h"
 #include "xml/TXmlNode.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -173,6 +174,15 @@ bool TZvHiscores::SavePreferences() {
         WriteDbg("HiScores: no place to save %s", kScoreFile);
         return false;
     }
+    if (mData->mBackupPending && ZvIsPresent(path)) {
+        str error;
+        if (!ZvKeepDamagedFile(path, &error)) {
+            WriteDbg("HiScores: could not keep the damaged score file (%s); nothing is saved over it", error.c_str());
+            return false;
+        }
+        WriteDbg("HiScores: the damaged score file is kept as %s.bad", path.c_str());
+    }
+    mData->mBackupPending = false;
     // The per-user folder is made at start-up; make it again if it went away.
     if (TFile::mUserDir.length() > 0)
         mkdir(TFile::mUserDir.c_str(), 0700);
@@ -185,9 +195,21 @@ bool TZvHiscores::SavePreferences() {
 }
 
 void TZvHiscores::LoadPreferences() {
+    mData->mBackupPending = false;
+    const str path = TFile::TranslateResource(str(kScoreFile), false);
+    const bool onDisk = path.length() != 0 && path[0] != '@' && path[0] != '&';
+    if (mData->mSaveEnabled && onDisk)
+        ZvRemoveStaleTemporaries(path);
     TFile* file = zv_open(kScoreFile, kFileRead);
-    if (!file)
+    if (!file) {
+        const int code = errno;
+        // Only a missing file is a first start; the player's unreadable one is kept.
+        if (onDisk && ZvIsPresent(path)) {
+            mData->mBackupPending = true;
+            WriteDbg("HiScores: %s is there but cannot be read (%s); ignoring it.", kScoreFile, strerror(code));
+        }
         return;
+    }
     zv_seek(file, 0, kSeekEnd);
     const long size = zv_tell(file);
     zv_seek(file, 0, kSeekStart);
@@ -198,8 +220,12 @@ void TZvHiscores::LoadPreferences() {
         whole = zv_read(file, bytes.data(), static_cast<unsigned long>(size)) == static_cast<unsigned long>(size);
     }
     zv_close(file);
-    if (size < 9)
+    // From here on every way out but the last is damage, kept before the next save.
+    mData->mBackupPending = true;
+    if (size < 9) {
+        WriteDbg("HiScores: %s is too short to hold scores; ignoring it.", kScoreFile);
         return;
+    }
     if (!whole) {
         WriteDbg("HiScores: %s could not be read whole; ignoring saved score data.", kScoreFile);
         return;
@@ -230,6 +256,7 @@ void TZvHiscores::LoadPreferences() {
         WriteDbg("HiScores: saved score data is not terminated; ignoring it.");
         return;
     }
+    mData->mBackupPending = false;
     ParseRememberedUserPreferences(text.data());
     ParseSavedLocalScores(text.data());
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <zlib.h>
 
 namespace {
 
@@ -24,6 +25,10 @@ const unsigned long kInstallFileMax = 4096;
 // Chunk plain texts that encipher to at most kMaxChunk bytes.
 const size_t kMaxPlain = TPrefs::kMaxChunk - 1;
 const size_t kMaxNameField = 0xFFFF; // name and NUL, in 16 bits
+// The check chunk's data: the length, then the CRC-32, of all that follows it.
+// Its tag is matched whole: a damaged tag must not pass for it.
+const char kCheckTag[] = "FCRC";
+const uint32_t kCheckData = 8;
 
 void sAppendTag(TPrefs::TBytes& out, const char* tag, uint32_t length) {
     for (int i = 0; i < 4; ++i)
@@ -39,6 +44,27 @@ void sAppendU16(TPrefs::TBytes& out, uint32_t value) {
 
 uint32_t sReadU16(const TPrefs::TBytes& data, size_t at) {
     return uint32_t(static_cast<unsigned char>(data[at])) | (uint32_t(static_cast<unsigned char>(data[at + 1])) << 8);
+}
+
+uint32_t sReadU32(const TPrefs::TBytes& data, size_t at) {
+    return sReadU16(data, at) | (sReadU16(data, at + 2) << 16);
+}
+
+uint32_t sCrc(uint32_t crc, const void* bytes, size_t n) {
+    return static_cast<uint32_t>(crc32(crc, static_cast<const Bytef*>(bytes), static_cast<uInt>(n)));
+}
+
+// The length and CRC-32 of what is left of the file; the position is kept.
+void sMeasureRest(TFile& file, uint32_t* length, uint32_t* crc) {
+    const long start = file.Tell();
+    *length = 0;
+    *crc = sCrc(0, nullptr, 0);
+    unsigned char block[65536];
+    while (unsigned long got = file.Read(block, sizeof block)) {
+        *length += static_cast<uint32_t>(got);
+        *crc = sCrc(*crc, block, got);
+    }
+    file.Seek(start, kSeekStart);
 }
 
 // A deciphered identifier: its text and one NUL at the end.
@@ -208,14 +234,14 @@ void TPrefs::GetChunk(const TSet& set, TBytes& out) {
 }
 
 bool TPrefs::BackUpDamagedFile(str path) {
-    str backup = path + str(kBackupSuffix);
-    if (rename(path.c_str(), backup.c_str()) != 0) {
-        if (errno == ENOENT)
-            return true; // nothing left to keep
-        WriteDbg("TPrefs: could not keep the damaged preferences as %s: %s", backup.c_str(), strerror(errno));
+    if (!ZvIsPresent(path))
+        return true; // nothing left to keep
+    str error;
+    if (!ZvKeepDamagedFile(path, &error)) {
+        WriteDbg("TPrefs: could not keep the damaged preferences (%s); nothing is saved over them", error.c_str());
         return false;
     }
-    WriteDbg("TPrefs: damaged preferences kept as %s", backup.c_str());
+    WriteDbg("TPrefs: damaged preferences kept as %s%s", path.c_str(), kBackupSuffix);
     return true;
 }
 
@@ -237,6 +263,17 @@ bool TPrefs::SavePrefs() {
             GetChunk(section.second[s], out);
         }
     }
+    // The check goes first, so that a file cut short anywhere fails it.
+    TBytes checked;
+    sAppendTag(checked, kCheckTag, kCheckData);
+    const uint32_t length = static_cast<uint32_t>(out.size());
+    const uint32_t crc = sCrc(sCrc(0, nullptr, 0), out.data(), out.size());
+    sAppendU16(checked, length & 0xFFFF);
+    sAppendU16(checked, length >> 16);
+    sAppendU16(checked, crc & 0xFFFF);
+    sAppendU16(checked, crc >> 16);
+    out.insert(out.begin(), checked.begin(), checked.end());
+
     str path = TFile::TranslateResource(mFileName, false);
     if (path.length() == 0 || path[0] == '@' || path[0] == '&') {
         WriteDbg("TPrefs: no place to save %s", mFileName.c_str());
@@ -297,7 +334,7 @@ TPrefs::EChunk TPrefs::ReadChunkInto(TFile& file, TBytes& data, char* tag) {
     TBytes raw(length);
     if (file.Read(raw.data(), length) != length)
         return kChunkBad;
-    if (tag[0] == 'U') {
+    if (tag[0] == 'U' || std::memcmp(tag, kCheckTag, 4) == 0) {
         data.swap(raw);
         return kChunkRead;
     }
@@ -322,9 +359,20 @@ void TPrefs::LoadPrefs() {
     const int installFile = ReadInstallFile(&key);
     ChooseSection(key);
 
+    const str path = TFile::TranslateResource(mFileName, false);
+    if (mSaveEnabled && path.length() && path[0] != '@' && path[0] != '&')
+        ZvRemoveStaleTemporaries(path);
     TFile file;
-    if (!file.Open(mFileName, kFileRead))
+    if (!file.Open(mFileName, kFileRead)) {
+        const int code = errno;
+        // Only a missing file is a first start; one that is there but cannot
+        // be read is the player's all the same, and is kept before any save.
+        if (path.length() && ZvIsPresent(path)) {
+            mDamaged = mBackupPending = true;
+            WriteDbg("TPrefs: %s is there but cannot be read: %s", mFileName.c_str(), strerror(code));
+        }
         return;
+    }
     char start[2] = {0, 0};
     if (file.Read(start, 2) == 2 && start[0] == '<' && start[1] == '>') {
         file.Close();
@@ -338,6 +386,24 @@ void TPrefs::LoadPrefs() {
     TBytes data;
     char tag[4];
     EChunk result = ReadChunkInto(file, data, tag);
+    // Files written before the check have none and load as they are.
+    bool shortOrLong = false;
+    if (result == kChunkRead && std::memcmp(tag, kCheckTag, 4) == 0) {
+        uint32_t length = 0, crc = 0;
+        sMeasureRest(file, &length, &crc);
+        if (data.size() != kCheckData) {
+            result = kChunkBad;
+        } else if (length == sReadU32(data, 0) && crc != sReadU32(data, 4)) {
+            // Some bytes changed, and nobody can say which: no value of it is trusted.
+            mDamaged = mBackupPending = true;
+            WriteDbg("TPrefs: %s fails its check; none of it is used", mFileName.c_str());
+            return;
+        } else {
+            // Cut short or grown: what comes before the damage is whole.
+            shortOrLong = length != sReadU32(data, 0);
+            result = ReadChunkInto(file, data, tag);
+        }
+    }
     if (result != kChunkRead || tag[0] != 'I' || !sIsText(data)) {
         mDamaged = mBackupPending = true;
         WriteDbg("TPrefs: %s holds no readable preferences", mFileName.c_str());
@@ -381,7 +447,7 @@ void TPrefs::LoadPrefs() {
             break;
         }
     }
-    if (result != kChunkEnd) {
+    if (result != kChunkEnd || shortOrLong) {
         mDamaged = mBackupPending = true;
         WriteDbg("TPrefs: %s is damaged; what came before the damage is kept", mFileName.c_str());
     }

@@ -16,10 +16,12 @@ class TXmlNode;
 // sections by installation identifier; only the current identifier's section
 // is visible, the others are kept and written back.
 //
-// The file is a sequence of chunks: a 4-byte tag ("IKEY", "USER", "KVPR"), a
-// little-endian 32-bit length (1 to kMaxChunk) and the data; "IKEY" and "KVPR"
-// data are enciphered. It is rewritten whole, through a temporary file, on
-// every saving change, with mode 0600.
+// The file is a sequence of chunks: a 4-byte tag ("FCRC", "IKEY", "USER",
+// "KVPR"), a little-endian 32-bit length (1 to kMaxChunk) and the data; "IKEY"
+// and "KVPR" data are enciphered. The first chunk, "FCRC", holds the length
+// and the CRC-32 of all that follows (files written before it have none and
+// still load). It is rewritten whole, through a temporary file, on every
+// saving change, with mode 0600.
 class TPrefs {
 public:
     typedef std::vector<signed char> TBytes;
@@ -58,6 +60,8 @@ public:
     // loaded damaged is first kept as "prefs.dat.bad". False on failure, with
     // the old file kept and the failure logged.
     bool SavePrefs();
+    // Reads the file; with saving enabled, first removes the temporary files
+    // that interrupted saves left.
     void LoadPrefs();
     void LoadXMLPrefs();
 
@@ -68,8 +72,9 @@ public:
     void AppendEncrypted(TBytes& out, TBytes& plain);
     static TBytes ToVec(str const& text);
 
-    // True when the file existed but yielded nothing or stopped before its
-    // end (it is kept as a backup before the next save overwrites it).
+    // True when the file existed but could not be read, yielded nothing,
+    // stopped before its end or failed its check (nothing of it is used
+    // then); it is kept as a backup before the next save overwrites it.
     bool LoadedDamaged() const { return mDamaged; }
     str GetInstallKey() const { return mInstallKey; }
 
