@@ -4,6 +4,9 @@
 #include "net/THttpData.h"
 #include "net/TSimpleHttp.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -38,7 +41,8 @@ TEST_F(HiscoresTest, ServerAddressIsStrippedAndLoggedWithoutItsPassword) {
     auto client = Client();
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_STREQ(client->GetServerUrl().c_str(), address.c_str());
-    EXPECT_NE(log.find("http://***@127.0.0.1:"), std::string::npos) << log;
+    EXPECT_NE(log.find("http://127.0.0.1:" + std::to_string(Server().httpPort) + "/go/hiscore"), std::string::npos)
+        << log;
     EXPECT_EQ(log.find("pa55word"), std::string::npos) << log;
     // The address works with its blanks gone.
     client->RequestCategoryInformation();
@@ -48,6 +52,32 @@ TEST_F(HiscoresTest, ServerAddressIsStrippedAndLoggedWithoutItsPassword) {
         ASSERT_TRUE(zvtest::WriteFile(mWork / "hiscoreserver.txt", refused));
         auto other = Client();
         EXPECT_EQ(std::string(other->GetServerUrl().c_str()).compare(0, 8, "https://"), 0) << refused;
+    }
+}
+
+TEST_F(HiscoresTest, ServerAddressIsLoggedWithoutItsQueryFragmentOrLogin) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(Server().httpPort) + "/go/hiscore";
+    const struct {
+        std::string address;
+        std::string logged;
+    } cases[] = {
+        {base + "?key=s3cret", base},
+        {base + "?game=x&password=s3cret", base},
+        {base + "#token=s3cret", base},
+        {"http://player:s3cret@127.0.0.1:" + std::to_string(Server().httpPort) + "/go/hiscore?key=s3cret", base},
+        {"https://scores.example:8443?key=s3cret", "https://scores.example:8443"},
+        {"ftp://scores.example/path?key=s3cret", "ftp://scores.example/path"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        ASSERT_TRUE(zvtest::WriteFile(mWork / "hiscoreserver.txt", c.address + "\n"));
+        testing::internal::CaptureStderr();
+        auto client = Client();
+        const std::string log = testing::internal::GetCapturedStderr();
+        // The whole logged address, and nothing after it.
+        EXPECT_TRUE(log.find(c.logged + " from") != std::string::npos || log.find(c.logged + ")") != std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
     }
 }
 
@@ -144,6 +174,42 @@ TEST_F(HiscoresTest, ASlowServerKeepsTheRequestPendingWithoutHoldingFrames) {
     EXPECT_EQ(result, TZvHiscores::kRequestDone);
     EXPECT_GT(pendingFrames, 100);
     EXPECT_EQ(client->GetCategoryCount(), 2);
+}
+
+TEST_F(HiscoresTest, ALargeScoreReplyNeverHoldsAFrame) {
+    const struct {
+        int rows;
+        int status;
+        int kept;
+    } cases[] = {
+        {100000, TZvHiscores::kRequestFailed, 0}, // about 14 MB: refused while it arrives
+        {600, TZvHiscores::kRequestDone, 500},   // the rows past the kept ones are never parsed
+        {20, TZvHiscores::kRequestDone, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        UseServer(Server().Http("/manyscores/" + std::to_string(c.rows)));
+        auto client = Client();
+        client->RequestScores(-1);
+        double worst = 0;
+        // Every poll is held to the budget, the one that parses the reply too.
+        const int result = PollFrames("TZvHiscores::GetServerRequestStatus with a large reply", [&] {
+            const auto start = std::chrono::steady_clock::now();
+            const int status = client->GetServerRequestStatus(mMessage, sizeof mMessage, nullptr);
+            worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                               start).count());
+            return status;
+        }, TZvHiscores::kRequestPending, 30);
+        EXPECT_EQ(result, c.status);
+        EXPECT_EQ(client->GetScoreCount(false), c.kept);
+        if (c.kept > 0) {
+            int rank = 0, score = 0;
+            ASSERT_TRUE(client->GetScore(false, c.kept - 1, &rank, nullptr, 0, nullptr, &score, nullptr, 0));
+            EXPECT_EQ(rank, c.kept);
+            EXPECT_EQ(score, 1000000 - (c.kept - 1));
+        }
+        std::printf("[ net ] a reply of %d score rows: worst poll %.3f ms\n", c.rows, worst);
+    }
 }
 
 TEST_F(HiscoresTest, ScoreRequestsExplainAMissingGameModeOrMissingCategories) {

@@ -5,6 +5,7 @@
 #include "files/TFile.h"
 #include "net/THttpData.h"
 #include "net/TSimpleHttp.h"
+#include "platform/TPlatform.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -182,6 +183,27 @@ TEST_F(HttpTest, AStalledTransferFailsButASlowLiveOneCompletes) {
     // One byte every 300 ms for 2.4 s: longer than the stall time, but live.
     ASSERT_EQ(Fetch(http, Server().Http("/trickle/300/8")), 1);
     EXPECT_EQ(Body(http), "abcdefgh");
+}
+
+TEST_F(HttpTest, ALiveTrickleEndsAtTheRequestsDeadline) {
+    TPlatform::SetConfig(str(THttpData::kDeadlineSetting), str("2"));
+    TSimpleHttp http;
+    const auto start = std::chrono::steady_clock::now();
+    // A byte every 200 ms for 8 s: never stalled, yet past the deadline.
+    EXPECT_EQ(Fetch(http, Server().Http("/trickle/200/40")), 2);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(took, 1.5);
+    EXPECT_LT(took, 5.0);
+    EXPECT_EQ(http.GetContents(), nullptr);
+    // Inside the deadline the same trickle completes; a setting that is no
+    // positive number leaves the default.
+    for (const char* setting : {"6", "0", "soon"}) {
+        SCOPED_TRACE(setting);
+        TPlatform::SetConfig(str(THttpData::kDeadlineSetting), str(setting));
+        ASSERT_EQ(Fetch(http, Server().Http("/trickle/200/5")), 1);
+        EXPECT_EQ(Body(http), "abcde");
+    }
+    TPlatform::SetConfig(str(THttpData::kDeadlineSetting), str());
 }
 
 TEST_F(HttpTest, NamesResolveWithoutHoldingTheFrame) {

@@ -291,6 +291,11 @@ class Handler(BaseHTTPRequestHandler):
             count = int(parts[1])
             pattern = bytes(range(ord("A"), ord("Z") + 1))
             self.send_body((pattern * (count // len(pattern) + 1))[:count], 200, "application/octet-stream")
+        elif head == "manyscores":
+            row = ('<score rank="%d" score="%d" name="player%d" data="" serverData="" ver="1.0" '
+                   'guid="{0123456789abcdef0123456789abcdef}" anonymous="true"/>')
+            rows = "".join(row % (i + 1, 1000000 - i, i) for i in range(int(parts[1])))
+            self.send_body(reply("<scores>%s</scores>" % rows))
         elif head == "echo":
             text = "%s\n%s\n%s\n%s\n" % (self.command, self.path, body.decode("latin-1"),
                                          self.headers.get("User-Agent", ""))

@@ -2,6 +2,7 @@
 #include "net/THttpData.h"
 
 #include "core/Log.h"
+#include "core/TConfig.h"
 #include "files/ZvFile.h"
 
 #include <curl/curl.h>
@@ -56,6 +57,11 @@ void sCheckResolver() {
         WriteDbg("HTTP: this libcurl resolves host names synchronously; a slow name server can hold up frames");
 }
 
+long sDeadlineSeconds() {
+    const int seconds = TConfig::Get(str(THttpData::kDeadlineSetting)).to_int();
+    return seconds > 0 ? seconds : THttpData::kDefaultDeadline;
+}
+
 size_t sWrite(char* data, size_t size, size_t count, void* request) {
     if (size != 0 && count > SIZE_MAX / size)
         return 0;
@@ -64,8 +70,11 @@ size_t sWrite(char* data, size_t size, size_t count, void* request) {
 
 } // namespace
 
-THttpData::THttpData(char const* url, char const* file, char const* args, bool post)
-    : mUrl(url ? url : ""), mFile(file ? file : ""), mArgs(args ? args : ""), mPost(post) {
+const char* const THttpData::kDeadlineSetting = "httpdeadline";
+
+THttpData::THttpData(char const* url, char const* file, char const* args, bool post, uint32_t maxBody)
+    : mUrl(url ? url : ""), mFile(file ? file : ""), mArgs(args ? args : ""),
+      mMaxBody(maxBody < kMaxBody ? maxBody : kMaxBody), mPost(post) {
     sLive().push_back(this);
     Start();
 }
@@ -103,6 +112,8 @@ void THttpData::Start() {
     // A slow but live download goes on; one that stalls fails.
     ok = ok && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, sStallSeconds) == CURLE_OK;
+    // A live but endless trickle is ended too.
+    ok = ok && curl_easy_setopt(easy, CURLOPT_TIMEOUT, sDeadlineSeconds()) == CURLE_OK;
     // Each socket closes with its transfer, so nothing lingers after the last request.
     ok = ok && curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
     // Ending a transfer during a name look-up must not wait for the resolver.
@@ -162,7 +173,7 @@ size_t THttpData::WriteToBuffer(const char* data, unsigned long n) {
     if (mCancel)
         return n;
     const uint64_t need = uint64_t(mReceived) + n + 1;
-    if (!mBuffer || need > kMaxBody)
+    if (!mBuffer || need > mMaxBody)
         return 0;
     if (need > mCapacity) {
         uint64_t capacity = mCapacity ? mCapacity : 1;

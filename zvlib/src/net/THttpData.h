@@ -21,11 +21,17 @@ public:
     };
     // A body kept in memory larger than this fails the request.
     static const uint32_t kMaxBody = 64u * 1024 * 1024;
+    // The configuration key of the whole request's deadline, in seconds
+    // (kDefaultDeadline when unset or not a positive number): a request still
+    // running then fails as a transport error, however live the server is.
+    static const char* const kDeadlineSetting;
+    static const long kDefaultDeadline = 120;
 
     // Starts the transfer at once; url is GET's url without its query part
     // (args brings the "?") or POST's url (args is the body). A null or empty
-    // file keeps the body in memory.
-    THttpData(char const* url, char const* file, char const* args, bool post);
+    // file keeps the body in memory, failing the request past maxBody bytes
+    // (at most kMaxBody).
+    THttpData(char const* url, char const* file, char const* args, bool post, uint32_t maxBody = kMaxBody);
     THttpData(const THttpData&) = delete;
     THttpData& operator=(const THttpData&) = delete;
 
@@ -74,6 +80,7 @@ private:
     uint32_t mReceived = 0;
     uint32_t mCapacity = 0;
     char* mBuffer = nullptr;
+    uint32_t mMaxBody;
     bool mCancel = false;
     bool mPost;
     int32_t mStatus = kRunning;

@@ -74,7 +74,8 @@ void TSimpleHttp::AddArg(char const* name, int value) {
 
 void TSimpleHttp::DoRequest(int) {
     Cancel();
-    mRequest = new THttpData(mUrl.c_str(), mFile.length() ? mFile.c_str() : nullptr, mArgs.c_str(), mPost);
+    mRequest = new THttpData(mUrl.c_str(), mFile.length() ? mFile.c_str() : nullptr, mArgs.c_str(), mPost,
+                             mMaxBody ? mMaxBody : THttpData::kMaxBody);
 }
 
 int TSimpleHttp::GetStatus() {

@@ -2,6 +2,8 @@
 #pragma once
 #include "core/str.h"
 
+#include <cstdint>
+
 class THttpData;
 
 // Build with Init and AddArg, start with DoRequest, then poll GetStatus from a
@@ -21,6 +23,9 @@ public:
     void AddArg(char const* name, int value);
     // Lets a running request go and starts a new one; the int has no effect.
     void DoRequest(int);
+    // A body kept in memory longer than this fails the requests started from
+    // now on (0: THttpData::kMaxBody).
+    void SetMaxBody(uint32_t bytes) { mMaxBody = bytes; }
     // 2 without a request; else advances the transfers and gives its status.
     int GetStatus();
     // The body when the status is 1 and it is kept in memory, else null; valid
@@ -40,5 +45,6 @@ private:
     str mSpare;
     bool mFirstArg = false;
     bool mPost = false;
+    uint32_t mMaxBody = 0;
     THttpData* mRequest = nullptr;
 };

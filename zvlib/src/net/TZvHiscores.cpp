@@ -25,6 +25,9 @@ const char kConnectError[] = "Unable to connect to server. Please try again late
 const char kBadLogin[] = "hiscore.error.invalidUsernameOrPassword";
 const char kXmlHeader[] = "<?xml version=\"1.0\"?>\n";
 const int kAddressLineMax = 512;
+// Every reply of the service is small: 500 score rows take about 75 KB.
+// Anything larger is refused while it arrives, so that no frame parses it.
+const uint32_t kMaxReply = 128 * 1024;
 
 // At most size - 1 bytes and always a NUL in the last byte; a buffer of size 0
 // receives nothing.
@@ -42,18 +45,36 @@ bool sIsWebAddress(const char* url) {
     return strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
 }
 
-// The address as it may be logged: a user and password in it become "***".
+// The address as it may be logged: scheme, host, port and path. A user and
+// password before the host, and any query or fragment (where keys go), stay out.
 str sLoggable(const str& url) {
     std::string text(url.c_str());
     size_t start = text.find("://");
     start = start == std::string::npos ? 0 : start + 3;
-    size_t end = text.find_first_of("/?#", start);
-    if (end == std::string::npos)
-        end = text.size();
-    size_t at = text.rfind('@', end);
+    size_t end = text.find_first_of("?#", start);
+    if (end != std::string::npos)
+        text.erase(end);
+    size_t authorityEnd = text.find('/', start);
+    if (authorityEnd == std::string::npos)
+        authorityEnd = text.size();
+    size_t at = text.rfind('@', authorityEnd);
     if (at != std::string::npos && at >= start)
-        text.replace(start, at - start, "***");
+        text.erase(start, at + 1 - start);
     return str(text.c_str());
+}
+
+// The length of reply's text up to its (rows + 1)th "<score" element: the
+// rows after it would be dropped anyway, so they are never parsed.
+size_t sUpToRow(const char* reply, int rows) {
+    int seen = 0;
+    for (const char* p = strstr(reply, "<score"); p; p = strstr(p + 6, "<score")) {
+        const char after = p[6];
+        if (after != ' ' && after != '\t' && after != '\r' && after != '\n' && after != '/' && after != '>')
+            continue;
+        if (++seen > rows)
+            return static_cast<size_t>(p - reply);
+    }
+    return strlen(reply);
 }
 
 TXmlNode* sRoot(TXmlNode& document) {
@@ -73,6 +94,7 @@ TZvHiscores::TZvHiscores(bool saveEnabled) : mData(new TZvHiscoresData) {
     mData->mCipher.reset(new TEncrypt(key));
     mData->mSaveEnabled = saveEnabled;
     mData->mRequest.reset(new TSimpleHttp);
+    mData->mRequest->SetMaxBody(kMaxReply);
     mData->mServerUrl = str(kDefaultServerUrl);
     mData->mGameName = TConfig::Get(str(TConfig::kGameName));
     mData->mVersion = TConfig::Get(str(TConfig::kGameVersion));
@@ -218,17 +240,17 @@ int TZvHiscores::GetServerRequestStatus(char* message, unsigned int size, bool* 
             mData->mServerMessage = str("Score request failed because no category information has been received yet");
         break;
     default: {
-        if (ParseReturnForErrors(reply)) {
-            TXmlNode document;
-            TXmlNode* root = ParseReply(reply, &document) ? sRoot(document) : nullptr;
-            if (root && root->GetChild("medals")) {
+        TXmlNode document;
+        TXmlNode* root = ParseReply(reply, &document) ? sRoot(document) : nullptr;
+        if (CheckReply(root)) {
+            if (root->GetChild("medals")) {
                 if (scoreInReply)
                     *scoreInReply = false;
                 return kRequestDone;
             }
             MarkSubmitted();
             if (scoreInReply)
-                *scoreInReply = root && root->GetChild("score");
+                *scoreInReply = root->GetChild("score") != nullptr;
             return kRequestDone;
         }
         if (message && size > 0)
@@ -259,9 +281,12 @@ bool TZvHiscores::ParseReply(char const* reply, TXmlNode* document) {
 }
 
 bool TZvHiscores::ParseReturnForErrors(char const* reply) {
-    mData->mServerMessage = str();
     TXmlNode document;
-    TXmlNode* root = ParseReply(reply, &document) ? sRoot(document) : nullptr;
+    return CheckReply(ParseReply(reply, &document) ? sRoot(document) : nullptr);
+}
+
+bool TZvHiscores::CheckReply(TXmlNode* root) {
+    mData->mServerMessage = str();
     if (!root) {
         WriteDbg("HiScore XML parsing error!");
         return false;
@@ -280,11 +305,11 @@ bool TZvHiscores::ParseReturnForErrors(char const* reply) {
 
 bool TZvHiscores::ParseCategoryData(char const* reply) {
     mData->mCategories.clear();
-    if (!ParseReturnForErrors(reply))
-        return false;
     TXmlNode document;
     TXmlNode* root = ParseReply(reply, &document) ? sRoot(document) : nullptr;
-    TXmlNode* tables = root ? root->GetChild("tables") : nullptr;
+    if (!CheckReply(root))
+        return false;
+    TXmlNode* tables = root->GetChild("tables");
     if (!tables)
         return false;
     str name;
@@ -300,11 +325,12 @@ bool TZvHiscores::ParseCategoryData(char const* reply) {
 bool TZvHiscores::ParseScoreData(char const* reply) {
     mData->mDownloaded.mRows.clear();
     mData->mAccountRow = -1;
-    if (!ParseReturnForErrors(reply))
-        return false;
     TXmlNode document;
-    TXmlNode* root = ParseReply(reply, &document) ? sRoot(document) : nullptr;
-    TXmlNode* scores = root ? root->GetChild("scores") : nullptr;
+    const bool parsed = reply && document.ParseString(reply, sUpToRow(reply, kMaxDownloadedRows));
+    TXmlNode* root = parsed ? sRoot(document) : nullptr;
+    if (!CheckReply(root))
+        return false;
+    TXmlNode* scores = root->GetChild("scores");
     if (!scores) {
         WriteDbg("HiScores parsed incorrectly");
         return false;

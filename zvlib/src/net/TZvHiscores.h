@@ -53,8 +53,10 @@ public:
     // The local cache.
     void LogScore(int score, bool onePerUser, char const* data, char const* serverData);
     // False when saving is enabled and the file could not be written; the
-    // tables stay in memory and go out with the next save.
+    // tables stay in memory and go out with the next save. A file that loaded
+    // damaged (or could not be read) is first kept as "hiscore.dat.bad".
     bool SavePreferences();
+    // With saving enabled, first removes what interrupted saves left.
     void LoadPreferences();
     void ParseRememberedUserPreferences(char const* text);
     void ParseSavedLocalScores(char const* text);
@@ -68,6 +70,8 @@ public:
 
 private:
     bool ParseReply(char const* reply, TXmlNode* document);
+    // The error checks of a parsed reply's root (null: it did not parse).
+    bool CheckReply(TXmlNode* root);
     void StartRequest(int kind);
     void ReadServerAddress();
     void RememberLogin(char const* name, char const* password, bool remember);
