@@ -94,6 +94,46 @@ TEST_F(StringTableTest, VerbatimArgumentsAreNeverReferences) {
     EXPECT_STREQ(mTable.GetString("two", 2, args, verbatim).c_str(), "Antiques / %title%");
 }
 
+TEST_F(StringTableTest, ReferencesThatMultiplyPastAMegabyteGiveTheMissingText) {
+    const std::string long2k(2048, 'x');
+    auto repeat = [](const std::string& part, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += part;
+        return out;
+    };
+    // About 12 KB of table asking for 1.2 MB of text, and 800 KB that fit.
+    Load({{"long", long2k},
+          {"bomb", repeat("%long%", 600)},
+          {"bombargs", repeat("%1%", 600)},
+          {"fits", repeat("%long%", 400)},
+          {"mixed", repeat("%long%%1%", 300)}});
+    const struct {
+        const char* label;
+        const char* argument;
+        size_t size; // 0: the missing text
+    } cases[] = {
+        {"bomb", "", 0},
+        {"bombargs", "%long%", 0},
+        {"mixed", "%long%", 0},
+        {"bombargs", "short", 3000},
+        {"fits", "", 400 * 2048},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.label << " with " << c.argument);
+        testing::internal::CaptureStderr();
+        const std::string text = mTable.GetString(c.label, c.argument).c_str();
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.size == 0) {
+            EXPECT_EQ(text, "#####");
+            EXPECT_NE(log.find("expands past"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(text.size(), c.size);
+            EXPECT_EQ(log, "");
+        }
+    }
+}
+
 TEST_F(StringTableTest, MissingLabelIsLogged) {
     Load({{"a", "b"}});
     testing::internal::CaptureStderr();

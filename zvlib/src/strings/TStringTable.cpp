@@ -13,6 +13,9 @@
 namespace {
 
 const char* const kMissing = "#####";
+// No text on screen comes near this; a table whose references multiply past
+// it (a label naming a long one thousands of times) is broken or hostile.
+const size_t kMaxExpanded = 1024 * 1024;
 
 } // namespace
 
@@ -104,7 +107,16 @@ bool TStringTable::Expand(str label, unsigned int count, str* args, const bool* 
         return false;
     const char* t = it->second.c_str();
     std::string result;
+    auto tooLong = [&] {
+        if (result.size() <= kMaxExpanded)
+            return false;
+        WriteDbg("Strings: the text of '%s' expands past %zu bytes", label.c_str(), kMaxExpanded);
+        return true;
+    };
     while (*t) {
+        // Each step adds at most one text, so checking each step bounds what is held.
+        if (tooLong())
+            return false;
         const char* pct = strchr(t, '%');
         if (!pct) {
             result += t;
@@ -149,6 +161,8 @@ bool TStringTable::Expand(str label, unsigned int count, str* args, const bool* 
             return false;
         result += other->second.c_str();
     }
+    if (tooLong())
+        return false;
     *out = str(result.data(), result.size());
     return true;
 }

@@ -26,7 +26,7 @@ public:
     // that is "%label%" inserts that label's text, "%%" a single %. With
     // verbatim (may be null), verbatim[i] copies args[i] as it stands: use it
     // for text from outside (player names, titles, server text). "#####" and
-    // a log line on any failure.
+    // a log line on any failure, a text that would pass 1 MB included.
     str GetString(str label, unsigned int count, str* args, const bool* verbatim = nullptr);
     // Five arguments (%1%..%5%); unused ones are empty texts.
     str GetString(str label, str a1 = str(), str a2 = str(), str a3 = str(), str a4 = str(), str a5 = str());
