@@ -13,6 +13,7 @@
 #include "platform/TPlatform.h"
 #include "platform/TPlatformData.h"
 #include "prefs/TPrefs.h"
+#include "progress/GameState.h"
 #include "tasks/TTask.h"
 #include "ui/TWindowScript.h"
 #include "widgets/TSlider.h"
@@ -214,6 +215,24 @@ TEST(MainStart, TitleSettingsCursorAndTheFirstScreenComeUpInOrder) {
         // Nothing of the game outlives the loop.
         EXPECT_EQ(TSettings::GetInstance(), nullptr);
         EXPECT_EQ(wm->GetModalCount(), 1u);
+    });
+}
+
+TEST(MainStart, AdventureTablesLiveFromBeforeTheSettingsUntilAfterThem) {
+    RunWithShippedAssets([](TPlatform* p, TWindowManager*) {
+        TScriptedLoop loop(p);
+        bool tables = false, settings = false;
+        loop.Frames(2);
+        loop.Do([&] {
+            tables = GameState::mLevels[0] && GameState::mTutorials[21] && GameState::mLocations[7];
+            settings = TSettings::GetInstance() != nullptr;
+        });
+        RunGame(p, loop);
+        EXPECT_TRUE(tables);
+        EXPECT_TRUE(settings);
+        EXPECT_EQ(GameState::mTutorialLevel, nullptr);
+        EXPECT_EQ(GameState::mLevels[0], nullptr);
+        EXPECT_EQ(GameState::mBlurbs[18], nullptr);
     });
 }
 

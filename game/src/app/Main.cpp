@@ -1,10 +1,11 @@
-// Main: start-up in order, the loop, and a shut-down that leaves no game window behind the settings.
+// Main: start-up in order, the loop, and a shut-down that leaves no game window behind the settings and no table behind them.
 #include "app/Main.h"
 
 #include "app/GameWindowTypes.h"
 #include "app/TMainLoop.h"
 #include "app/TSettings.h"
 #include "platform/TPlatform.h"
+#include "progress/GameState.h"
 #include "strings/TStringTable.h"
 #include "ui/TWindowScript.h"
 #include "windows/TModalWindow.h"
@@ -18,6 +19,9 @@ void StartGame(TPlatform* platform) {
     str title = platform->GetStringTable()->GetString(str("application_title"), empty, empty, empty, empty, empty);
     platform->SetWindowTitle(title.c_str());
 
+    // The adventure's tables outlive everything that reads them: built
+    // before the settings, freed after them.
+    GameState::CreateGameTables();
     TSettings::CreateSettings();
     TSettings* settings = TSettings::GetInstance();
     settings->InitGameToSettings();
@@ -51,6 +55,7 @@ void CloseGameWindows(TPlatform* platform) {
 void ShutDownGame(TPlatform* platform) {
     CloseGameWindows(platform);
     TSettings::DeleteSettings();
+    GameState::DeleteGameState();
 }
 
 }  // namespace
