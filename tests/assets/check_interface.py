@@ -31,8 +31,8 @@ def check(cond, what):
         failures.append(what)
 
 
-def files_of(rows, out):
-    """Every file the table makes, from a generation into out (name -> path)."""
+def files_of(out):
+    """Every file a generation into out made (name -> path)."""
     made = {}
     for dirpath, _, names in os.walk(out):
         for f in names:
@@ -48,7 +48,7 @@ def regenerates_identically_and_leaves_files_alone(assets):
         subprocess.run([sys.executable, "-B", os.path.join(GEN, "gen_interface.py"), "--out", out], check=True)
         seconds = time.monotonic() - start
         check(seconds < MAX_SECONDS, "generating the kit took %.1f s" % seconds)
-        made = files_of(None, out)
+        made = files_of(out)
         check(len(made) > 0, "the kit made no files")
         for rel, path in made.items():
             built = os.path.join(assets, rel)
@@ -62,12 +62,26 @@ def regenerates_identically_and_leaves_files_alone(assets):
         return made
 
 
+def expected_files(row):
+    """The files a row must make, from what its generator is documented to write."""
+    stem, kind = gi._stem(row), gi._file_type(row)
+    if row.generator == "button":
+        states = row.params.get("states", "up,over,down,disabled").split(",")
+        states += ["glow"] if "glow" in row.params.get("extra", "") else []
+        return [stem + "_" + s + ".png" for s in states]
+    if row.generator == "toggle":
+        return [stem + s + ".png" for s in ("_off", "_on", "_off_over", "_on_over")]
+    if row.generator == "location":
+        return [stem + "_color." + kind, stem + "_bw." + kind]
+    if row.generator == "anim":
+        return [stem + ".png", stem + ".xml"]
+    return [stem + "." + kind]
+
+
 def every_row_is_built(rows, assets):
     for r in rows:
-        stem = gi._stem(r)
-        found = [f for f in os.listdir(os.path.join(assets, os.path.dirname(stem)))
-                 if f.startswith(os.path.basename(stem))] if os.path.isdir(os.path.join(assets, os.path.dirname(stem))) else []
-        check(found, "%s (line %d) has no built file" % (r.name, r.line))
+        for f in expected_files(r):
+            check(os.path.exists(os.path.join(assets, f)), "%s (line %d): %s is not built" % (r.name, r.line, f))
 
 
 def open_rgba(path):
@@ -93,17 +107,8 @@ def state_sets_match(rows, assets):
     for r in rows:
         if r.generator not in ("button", "toggle"):
             continue
-        if r.generator == "toggle":
-            suffixes = ["_off", "_on", "_off_over", "_on_over"]
-        else:
-            suffixes = ["_" + s for s in r.params.get("states", "up,over,down,disabled").split(",")]
-            suffixes += ["_glow"] if "glow" in r.params.get("extra", "") else []
-        imgs = {}
-        for suffix in suffixes:
-            path = os.path.join(assets, r.name + suffix + ".png")
-            check(os.path.exists(path), "%s%s is not built" % (r.name, suffix))
-            if os.path.exists(path):
-                imgs[r.name + suffix] = open_rgba(path)
+        imgs = dict((f, open_rgba(os.path.join(assets, f))) for f in expected_files(r)
+                    if os.path.exists(os.path.join(assets, f)))
         sizes = set(i.size for i in imgs.values())
         check(sizes == {r.size}, "%s: state sizes %s, table says %s" % (r.name, sizes, r.size))
         items = list(imgs.items())

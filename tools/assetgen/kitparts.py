@@ -1,9 +1,8 @@
 # Interface pieces of the kit: button plates and their states, toggles, panels, plaques, cursors, small pictures.
 import math
-import random
 
 import cairo
-from PIL import Image, ImageChops, ImageEnhance, ImageFilter
+from PIL import Image, ImageChops, ImageEnhance
 
 import kitdraw as kd
 import style as st

@@ -1,5 +1,6 @@
 # The kit's full-screen backgrounds: the eight locations (colour, and black-and-white derived from it) and the screens.
 import math
+import random
 
 import cairo
 from PIL import Image, ImageFilter
@@ -18,7 +19,7 @@ def wall_planks(sc, base, y0=0, y1=kc.H, plank=46, seed=0, joints=True):
 
 def floor(sc, y, base="oak", seed=3, plank=26):
     """Floorboards running across, narrowing toward the wall at the line y."""
-    rnd = kc.random.Random(sc.seed + seed)
+    rnd = random.Random(sc.seed + seed)
     row, k = float(y), 0
     while row < sc.h:
         t = (row - y) / float(max(1, sc.h - y))
