@@ -747,7 +747,7 @@ def bidhalls(sc):
         ctx.set_source_rgba(*st.rgbf("brass"), 1)
         ctx.fill()
     kc.chandelier(sc, 400, 60, 70, sc.seed)
-    sc.calm(2.4, 0.3, veil=0.25)
+    sc.calm(2.4, 0.3, veil=0.4)
 
 
 def speedauction(sc):
