@@ -1,4 +1,4 @@
-// Location music: the seed chooses one of seven looping tracks; killing stops them all; missing tracks play nothing.
+// Location music: the seed chooses one of seven looping tracks, each loaded when first chosen; killing stops them all; missing tracks play nothing.
 #include "ProgressTestSupport.h"
 
 #include "platform/TPlatform.h"
@@ -56,9 +56,9 @@ TEST(LocationMusic, TheSeedChoosesATrackAndKillingStopsAllSeven) {
         TPlatform::SetConfig(str(TPlatform::kEncryptionKey), str("ProgressT3st"));
         auto prefs = OpenPrefs();
         GameState g(prefs.get());
-        for (int i = 0; i < GameState::kNumLocationTracks; ++i)
-            ASSERT_TRUE(g.mLocationMusic[i]) << "track " << i << " is not in the built assets";
-        EXPECT_FALSE(g.mLocationMusic[GameState::kNumLocationTracks]);
+        // Nothing is decoded before a track is chosen.
+        for (const auto& track : g.mLocationMusic)
+            EXPECT_FALSE(track);
 
         std::set<int> chosen;
         for (uint32_t seed = 0; seed < 16; ++seed) {
@@ -84,5 +84,15 @@ TEST(LocationMusic, TheSeedChoosesATrackAndKillingStopsAllSeven) {
         EXPECT_EQ(Playing(g).size(), chosen.size());
         g.KillMusicForCurrentLocation();
         EXPECT_TRUE(Playing(g).empty());
+
+        // Enough seeds choose each of the seven, and every one is built.
+        for (uint32_t seed = 16; seed < 200; ++seed) {
+            RandomSeed::Scope fixed(seed);
+            g.PlayMusicForCurrentLocation();
+            g.KillMusicForCurrentLocation();
+        }
+        for (int i = 0; i < GameState::kNumLocationTracks; ++i)
+            EXPECT_TRUE(g.mLocationMusic[i]) << "track " << i << " is not in the built assets";
+        EXPECT_FALSE(g.mLocationMusic[GameState::kNumLocationTracks]);
     });
 }

@@ -39,8 +39,6 @@ void Clear(Tile (&tiles)[N]) {
 }  // namespace
 
 GameState::GameState(TPrefs* prefs) : mPrefs(prefs) {
-    for (int i = 0; i < kNumLocationTracks; ++i)
-        mLocationMusic[i] = TSound::Get(str(kLocationTracks[i]), false, kMusicSoundType);
     LoadGameState();
 }
 
@@ -270,7 +268,12 @@ bool GameState::SaveNoDownloadList() { return StoreText("tf_nodownload", mNoDown
 
 void GameState::PlayMusicForCurrentLocation() {
     TRandom random = RandomSeed::Fresh();
-    boost::shared_ptr<TSound>& track = mLocationMusic[random.Rand32() % kNumLocationTracks];
+    uint32_t choice = random.Rand32() % kNumLocationTracks;
+    boost::shared_ptr<TSound>& track = mLocationMusic[choice];
+    // A track is decoded whole when it is first played: the seven together
+    // would hold the game's start for longer than everything else it does.
+    if (!track)
+        track = TSound::Get(str(kLocationTracks[choice]), false, kMusicSoundType);
     if (track)
         track->Play(true);
 }

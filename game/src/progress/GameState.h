@@ -122,7 +122,8 @@ public:
     bool HasGameStarted() const { return mGameStarted; }
     bool HasTutorialLevelBeenSeen() const { return mTutorialSeen; }
 
-    // Loops one of the seven tracks, chosen by a fresh RandomSeed draw.
+    // Loops one of the seven tracks, chosen by a fresh RandomSeed draw (the
+    // track is loaded when it is first chosen).
     void PlayMusicForCurrentLocation();
     // Stops every playback of the seven tracks.
     void KillMusicForCurrentLocation();
@@ -171,7 +172,7 @@ public:
     int32_t mSeenTutorials[kNumSeenTutorials];
     int32_t mLocationWins[kNumLocationWins];
     Tile mCollectionSlots[kNumCollectionSlots];
-    // Entries 0..6 the tracks; the eighth stays empty.
+    // Entries 0..6 the tracks once played; the eighth stays empty.
     boost::shared_ptr<TSound> mLocationMusic[kNumLocationTracks + 1];
     ClassicScoreList* mClassicScores = nullptr;
     str mNoShowList;
