@@ -4,6 +4,7 @@
 #include "app/GameWindowTypes.h"
 #include "app/TMainLoop.h"
 #include "app/TSettings.h"
+#include "platform/StartupTrace.h"
 #include "platform/TPlatform.h"
 #include "progress/GameState.h"
 #include "strings/TStringTable.h"
@@ -21,19 +22,25 @@ void StartGame(TPlatform* platform) {
 
     // The adventure's tables outlive everything that reads them: built
     // before the settings, freed after them.
+    ZvStartupStep("game: tables");
     GameState::CreateGameTables();
+    ZvStartupStep("game: settings");
     TSettings::CreateSettings();
     TSettings* settings = TSettings::GetInstance();
+    ZvStartupStep("game: display and sound");
     settings->InitGameToSettings();
     settings->LoadCommonAssets();
+    ZvStartupStep("game: cursor");
     settings->ResetCursor();
 
     TWindowManager* manager = platform->GetWindowManager();
     RegisterGameWindowTypes(manager);
     // Whatever the script opens is what the player sees; the loop runs
     // whether or not it did (the manager drops input while nothing is open).
+    ZvStartupStep("game: interface");
     if (manager && manager->GetScript())
         manager->GetScript()->RunScript(str("scripts/mainloop.lua"));
+    ZvStartupStep("game: loop");
 }
 
 // Windows hold pointers into the settings, the progress and the preference

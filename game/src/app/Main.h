@@ -9,7 +9,8 @@ class TMainLoop;
 // read (the engine has taken what it needs from it).
 void Main(TPlatform* platform, const char* commandLine);
 
-// Main with the given loop: the window title, the settings, display, sound
-// and cursor, the window types, "scripts/mainloop.lua", the loop until the
-// quit event, then every game window closed and the settings deleted.
+// Main with the given loop: the window title, the adventure's tables, the
+// settings, display, sound and cursor, the window types,
+// "scripts/mainloop.lua", the loop until the quit event, then every game
+// window closed, the settings deleted and the tables freed.
 void RunGame(TPlatform* platform, TMainLoop& loop);
