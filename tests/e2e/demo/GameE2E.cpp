@@ -24,20 +24,30 @@
 //     Files the game should find go into the world before the run: in the
 //     user folder (TWorld::UserPath) or as test screens (TWorld::AddAsset).
 //  Command-line arguments ("--cheat ...") are passed by the test's Run.
+// E2E_TRACE=1 prints the steps of start-up and shut-down with their times.
 #include "driver/E2EDriver.h"
 #include "driver/E2EScenario.h"
 
 #include "app/Main.h"
+#include "platform/StartupTrace.h"
 #include "platform/TPlatform.h"
 #include "platform/ZentroviaExec.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
 
 const e2e::TScenario* sScenario = nullptr;
+
+// With E2E_TRACE set, every step of start-up and shut-down is printed with
+// the milliseconds since the host layer started.
+void PrintStep(const char* step) {
+    TPlatform* platform = TPlatform::GetInstance();
+    e2e::Print("step %u %s", platform ? unsigned(platform->Timer()) : 0u, step);
+}
 
 void Start(TPlatform* platform, const char* commandLine) {
     // A window the size of the logical screen, so points map one to one.
@@ -67,6 +77,8 @@ int main(int argc, char** argv) {
         fputc('\n', stderr);
         return 2;
     }
+    if (getenv("E2E_TRACE"))
+        ZvSetStartupRecorder(&PrintStep);
     int status = ZentroviaExec(argc, argv, &Start, false);
     if (status == 0)
         status = e2e::TDriver::ExitStatus();

@@ -2,6 +2,7 @@
 #include "E2EDriver.h"
 
 #include "E2EInput.h"
+#include "E2EState.h"
 
 #include "platform/TPlatform.h"
 #include "render/ZvSaveFrame.h"
@@ -22,11 +23,6 @@ int sExitStatus = 0;
 uint32_t Now() {
     TPlatform* platform = TPlatform::GetInstance();
     return platform ? platform->Timer() : 0;
-}
-
-uint32_t FramesDrawn() {
-    TWindowManager* manager = TWindowManager::GetInstance();
-    return manager ? manager->GetFrameCount() : 0;
 }
 
 }  // namespace

@@ -32,6 +32,11 @@ TWindow* FindShownWindow(const std::string& name) {
     return window;
 }
 
+uint32_t FramesDrawn() {
+    TWindowManager* manager = TWindowManager::GetInstance();
+    return manager ? manager->GetFrameCount() : 0;
+}
+
 std::string ScriptGlobal(const std::string& name) {
     TWindowManager* manager = TWindowManager::GetInstance();
     TWindowScript* script = manager ? manager->GetScript() : nullptr;

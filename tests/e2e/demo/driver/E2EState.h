@@ -2,6 +2,7 @@
 #pragma once
 #include "E2EDriver.h"
 
+#include <cstdint>
 #include <string>
 
 class TWindow;
@@ -15,6 +16,8 @@ std::string TopModalName();
 // above it are visible; null otherwise.
 TWindow* FindShownWindow(const std::string& name);
 
+// Frames the window manager has drawn and presented so far.
+uint32_t FramesDrawn();
 // A global of the window script's Lua state as Lua's tostring gives it
 // ("nil" when unset).
 std::string ScriptGlobal(const std::string& name);

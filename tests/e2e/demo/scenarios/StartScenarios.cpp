@@ -1,8 +1,13 @@
-// Scenarios of the game's start: the first screen comes up, reacts to the pointer and quits.
+// Scenarios of the game's start: the first screen comes up, reacts to the pointer and quits; the time it takes to show.
 #include "driver/E2EDriver.h"
 #include "driver/E2EInput.h"
 #include "driver/E2EScenario.h"
 #include "driver/E2EState.h"
+
+#include "platform/TPlatform.h"
+
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -17,6 +22,29 @@ void ScheduleFirstScreen(e2e::TDriver& d) {
     d.Then([] { e2e::ClickWindow("mainmenu_quit"); });
 }
 
+// Milliseconds since ZV_STARTUP_T0 (nanoseconds of CLOCK_REALTIME when the
+// process was launched), or since the host layer started without it.
+double StartupMilliseconds() {
+    const char* t0 = getenv("ZV_STARTUP_T0");
+    if (!t0)
+        return double(TPlatform::GetInstance()->Timer());
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (double(now.tv_sec) * 1e9 + double(now.tv_nsec) - strtod(t0, nullptr)) / 1e6;
+}
+
+// The start-up benchmark's run (tools/startup-bench.sh game). The first
+// screen opens before the loop starts, so every frame drawn shows it.
+void ScheduleStartupTime(e2e::TDriver& d) {
+    d.WaitUntil("the first screen's first frame",
+                [] { return e2e::TopModalName() == "mainmenu" && e2e::FramesDrawn() > 0; });
+    d.Then([] {
+        e2e::Print("first-frame-ms: %.2f", StartupMilliseconds());
+        e2e::CloseWindow();
+    });
+}
+
 }  // namespace
 
 E2E_SCENARIO("first_screen", nullptr, &ScheduleFirstScreen);
+E2E_SCENARIO("startup_time", nullptr, &ScheduleStartupTime);
