@@ -89,6 +89,30 @@ TEST(WindowScriptQueue, QueuedCommandsRunOnePerWaitNewestFirst) {
     });
 }
 
+TEST(WindowScriptQueue, AWaitWithoutADelaySleepsUntilAMessageAndADelayedOneIsDueOnTime) {
+    struct Case {
+        const char* wait;
+        int32_t due;  // the script's TimeUntilDue while it waits
+    };
+    const Case cases[] = {{"WaitForMessage()", TTask::kNotDue},
+                          {"WaitForMessage(nil)", TTask::kNotDue},
+                          {"WaitForMessage(250)", 250},
+                          {"WaitForMessage(0)", 0}};
+    for (const Case& c : cases) {
+        RunEngine([&](TPlatform*, TWindowManager* wm) {
+            wintest::DrivenTime time(5000);
+            TWindowScript* s = wm->GetScript();
+            ASSERT_TRUE(Lua(s, kLogText));
+            ASSERT_TRUE(StartCoroutine(s, (std::string("function() LogMessage(") + c.wait + ") end").c_str()));
+            EXPECT_EQ(s->GetWaitState(), TWindowScript::kWaitMessage) << c.wait;
+            EXPECT_EQ(s->TimeUntilDue(), c.due) << c.wait;
+            // A message still ends the wait at once.
+            EXPECT_TRUE(s->OnMessage(new TMessage(4, str("woke")), nullptr));
+            EXPECT_EQ(Log(s), (Lines{"msg 4 woke"})) << c.wait;
+        });
+    }
+}
+
 TEST(WindowScriptQueue, MessageArrivingDuringAYieldIsKeptForTheNextWait) {
     RunEngine([](TPlatform* p, TWindowManager* wm) {
         TWindowScript* s = wm->GetScript();

@@ -547,7 +547,9 @@ str TWindowScript::LuaGetString(str id, str p1, str p2, str p3, str p4, str p5) 
 // Waiting and delivery.
 
 int TWindowScript::HandleGetMessage(lua_State* L) {
-    if (lua_gettop(L) == 1) {
+    // A nil delay (WaitForMessage() passes its missing one on) waits for a
+    // message like no argument: polling on every pass would keep the program awake.
+    if (lua_gettop(L) == 1 && !lua_isnil(L, 1)) {
         int64_t delay = LPCD::ToInt64(lua_tonumber(L, 1));
         delay = std::max<int64_t>(0, std::min<int64_t>(delay, INT32_MAX));
         SetDelay(unsigned(delay), true, true, false);
