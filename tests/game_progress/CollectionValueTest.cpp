@@ -122,7 +122,10 @@ TEST(Rankings, RowsFollowTheirMinimumValues) {
     for (const Case& c : cases)
         EXPECT_EQ(GameState::GetRankingRowForValue(c.value), c.row) << c.value;
 
-    GameState::BuildRankings();
+    // The one builder of the adventure's tables makes them, the rankings
+    // last; building again starts the ids at 0 again.
+    GameState::CreateGameTables();
+    GameState::CreateGameTables();
     for (int i = 0; i < GameState::kNumRankings; ++i) {
         Ranking* row = GameState::GetRanking(i);
         EXPECT_EQ(row->mId, i);
@@ -132,6 +135,7 @@ TEST(Rankings, RowsFollowTheirMinimumValues) {
     }
     for (int outside : {-1, 20, INT_MIN, INT_MAX})
         EXPECT_EQ(GameState::GetRanking(outside), GameState::GetRanking(0)) << outside;
+    GameState::DeleteGameState();
 }
 
 TEST(Rankings, CurrentRankingFollowsTheValueAndTheHighestNeverFalls) {
@@ -174,7 +178,7 @@ TEST(Rankings, EveryRowHasANameAndABodyInTheShippedStrings) {
     std::string shipped = zvtest::ReadFile(std::string(ZV_TEST_SOURCE_DIR) + "/../assets/strings.xml");
     ASSERT_FALSE(shipped.empty());
     zvtest::RunHeadlessEngine({{"strings.xml", shipped}}, [](TPlatform*) {
-        GameState::BuildRankings();
+        GameState::CreateGameTables();
         for (int i = 0; i < GameState::kNumRankings; ++i) {
             const Ranking* row = GameState::GetRanking(i);
             for (const str& text : {row->GetName(), row->GetBody()}) {
@@ -186,5 +190,6 @@ TEST(Rankings, EveryRowHasANameAndABodyInTheShippedStrings) {
             }
         }
         EXPECT_NE(GameState::GetRanking(0)->GetName(), GameState::GetRanking(19)->GetName());
+        GameState::DeleteGameState();
     });
 }
