@@ -1,12 +1,15 @@
 // The game's start and loop on the headless host: quit requests, activation, full-screen changes, the title, the window types and a clean shut-down.
 #include "AppTestSupport.h"
+#include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "WindowsTestSupport.h"
 
 #include "app/GameWindowTypes.h"
+#include "app/Metric.h"
 #include "app/Main.h"
 #include "app/TMainLoop.h"
 #include "app/TSettings.h"
+#include "files/TFile.h"
 #include "host/THeadlessHost.h"
 #include "host/THostEvent.h"
 #include "platform/TEvent.h"
@@ -347,3 +350,56 @@ TEST(MainStart, TheRealLoopRunsTheFirstScreenUntilTheWindowCloses) {
 }
 
 }  // namespace
+
+// The session's usage metrics through the real loop.
+
+TEST(MainMetrics, MilestoneLinesComeFromTheLoopAndTheSummaryAndTotalFollowIt) {
+    RunWithShippedAssets([](TPlatform* p, TWindowManager*) {
+        wintest::DrivenTime time(0);
+        TPlatform::SetConfig(str("store_metrics"), str("1"));
+        {
+            TPrefs earlier(true);
+            earlier.SetInt(str("metric_totaltime"), 898, -1, true);
+        }
+        TScriptedLoop loop(p);
+        loop.Frames(2);
+        loop.Do([&time] { time.Set(1999); });  // 899 s in all
+        loop.Frames(2);
+        loop.Do([&time] { time.Set(2000); });  // 900 s
+        loop.Frames(2);
+        loop.Do([&time] { time.Set(3500); });
+        RunGame(p, loop);
+
+        std::string file = zvtest::ReadFile(TFile::TranslateResource(Metric::METRIC_FILE, false).c_str());
+        std::vector<std::string> events;
+        for (size_t at = 0; at < file.size();) {
+            size_t end = file.find('\n', at);
+            ASSERT_NE(end, std::string::npos) << file;
+            std::string line = file.substr(at, end - at);
+            events.push_back(line.substr(0, line.find(',')));
+            at = end + 1;
+        }
+        EXPECT_EQ(events, (std::vector<std::string>{"\"Progress-15\"", "\"SessionData\""})) << file;
+        EXPECT_NE(file.find(", 3500, "), std::string::npos) << file;  // the session's length
+        TPrefs after(false);
+        EXPECT_EQ(after.GetInt(str("metric_totaltime"), -1, -1), 901);
+    });
+}
+
+TEST(MainMetrics, WithMetricsOffTheLoopWritesNothingAndKeepsTheTotal) {
+    RunWithShippedAssets([](TPlatform* p, TWindowManager*) {
+        wintest::DrivenTime time(0);
+        {
+            TPrefs earlier(true);
+            earlier.SetInt(str("metric_totaltime"), 898, -1, true);
+        }
+        TScriptedLoop loop(p);
+        loop.Frames(2);
+        loop.Do([&time] { time.Set(5000000); });
+        loop.Frames(2);
+        RunGame(p, loop);
+        EXPECT_FALSE(TFile::Exists(Metric::METRIC_FILE));
+        TPrefs after(false);
+        EXPECT_EQ(after.GetInt(str("metric_totaltime"), -1, -1), 898);
+    });
+}

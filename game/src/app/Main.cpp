@@ -3,6 +3,7 @@
 
 #include "app/GameWindowTypes.h"
 #include "app/TMainLoop.h"
+#include "app/TSessionMetrics.h"
 #include "app/TSettings.h"
 #include "platform/StartupTrace.h"
 #include "platform/TPlatform.h"
@@ -69,7 +70,15 @@ void ShutDownGame(TPlatform* platform) {
 
 void RunGame(TPlatform* platform, TMainLoop& loop) {
     StartGame(platform);
+    // Usage metrics of the whole session: the milestones each pass, the
+    // summary and the total play time once the loop has ended, while the
+    // settings still exist.
+    TSessionMetrics metrics;
+    metrics.Start();
+    loop.SetPassHook([&metrics] { metrics.Pass(); });
     loop.Run();
+    loop.SetPassHook(nullptr);
+    metrics.Finish();
     ShutDownGame(platform);
 }
 

@@ -11,6 +11,8 @@ void Main(TPlatform* platform, const char* commandLine);
 
 // Main with the given loop: the window title, the adventure's tables, the
 // settings, display, sound and cursor, the window types,
-// "scripts/mainloop.lua", the loop until the quit event, then every game
-// window closed, the settings deleted and the tables freed.
+// "scripts/mainloop.lua", the loop until the quit event (with the session's
+// usage metrics around it: milestones each pass, the summary and the total
+// play time after), then every game window closed, the settings deleted and
+// the tables freed.
 void RunGame(TPlatform* platform, TMainLoop& loop);

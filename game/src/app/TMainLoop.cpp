@@ -18,6 +18,8 @@ void TMainLoop::Run() {
     event.y = 0;
     do {
         GetEvent(&event);
+        if (mPassHook)
+            mPassHook();
     } while (Handle(&event));
 }
 

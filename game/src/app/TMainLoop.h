@@ -1,5 +1,6 @@
 // TMainLoop: the game's event loop: quit, activation, quit requests and full-screen changes, everything else to the window manager.
 #pragma once
+#include <functional>
 
 class TPlatform;
 struct TEvent;
@@ -26,6 +27,10 @@ public:
     //  - 18 (full screen changed): the settings store the mode, then passed on.
     bool Handle(TEvent* event);
 
+    // Runs once a pass, after the event is read and before it is handled
+    // (the session's play-time milestones); none when empty.
+    void SetPassHook(std::function<void()> hook) { mPassHook = std::move(hook); }
+
 protected:
     virtual void GetEvent(TEvent* event);
     virtual void Exit();
@@ -40,4 +45,5 @@ private:
     // The top modal window whose clock this loop paused, by window id; -1
     // while it paused none.
     int mPausedWindowId = -1;
+    std::function<void()> mPassHook;
 };
