@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
 using e2etest::TRun;
 using e2etest::TWorld;
@@ -122,6 +123,60 @@ TEST(E2EHarness, InputReachesTheScreenAsAPlayersDoes) {
     // The built script is untouched.
     EXPECT_NE(zvtest::ReadFile(std::string(TF_BUILT_ASSETS) + "/scripts/mainmenu.lua").find("mainmenu_quit"),
               std::string::npos);
+}
+
+// The fields of a metrics line: split at ", " outside double quotes.
+std::vector<std::string> MetricFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        if (!quoted && line.compare(i, 2, ", ") == 0) {
+            fields.emplace_back();
+            ++i;
+            continue;
+        }
+        fields.back() += line[i];
+    }
+    return fields;
+}
+
+TEST(E2EMetrics, ASessionEndsTheFileWithItsSummaryAndAddsItsSecondsToTheTotal) {
+    if (!e2etest::HaveDisplay())
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    TWorld world;
+    TRun run = world.Run("metrics_session");
+    ASSERT_TRUE(run.exited) << Describe(run);
+    ASSERT_EQ(run.status, 0) << Describe(run);
+    ASSERT_TRUE(run.Has("quitting")) << Describe(run);
+
+    std::string file = zvtest::ReadFile(world.UserPath("metrics.txt"));
+    ASSERT_FALSE(file.empty());
+    ASSERT_EQ(file.back(), '\n') << file;
+    std::vector<std::vector<std::string>> lines;
+    for (size_t at = 0, end; (end = file.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(MetricFields(file.substr(at, end - at)));
+    // The first milestone, passed while the session ran, then the summary.
+    ASSERT_EQ(lines.size(), 2u) << file;
+    EXPECT_EQ(lines[0][0], "\"Progress-15\"") << file;
+    EXPECT_EQ(lines[0].size(), 2u + 11) << file;
+    const std::vector<std::string>& summary = lines.back();
+    ASSERT_EQ(summary.size(), 2u + 10) << file;
+    EXPECT_EQ(summary[0], "\"SessionData\"");
+    // The timestamp: 12-hour clock with its half of the day.
+    EXPECT_EQ(summary[1].size(), 22u) << summary[1];
+    EXPECT_TRUE(summary[1].find(" AM") == 19 || summary[1].find(" PM") == 19) << summary[1];
+    // The session's length, and the flags of a first session: sound on, tutorials on, in a window.
+    long sessionMs = std::stol(summary[3]);
+    EXPECT_GE(sessionMs, 3000) << file;
+    EXPECT_EQ(summary[6] + summary[7] + summary[8] + summary[9], "0010") << file;
+
+    TRun next = world.Run("metrics_total");
+    ASSERT_EQ(next.status, 0) << Describe(next);
+    EXPECT_TRUE(next.Has("totaltime " + std::to_string(898 + sessionMs / 1000))) << Describe(next) << file;
+    // Metrics are off in the shipped settings: the second session adds nothing.
+    EXPECT_EQ(zvtest::ReadFile(world.UserPath("metrics.txt")), file);
 }
 
 // The game as tools/play.sh starts it: from the build folder, its assets beside it.
