@@ -9,12 +9,14 @@
 #include "board/TTile.h"
 #include "files/TFile.h"
 #include "platform/TPlatform.h"
+#include "tasks/TTaskList.h"
 #include "prefs/TPrefs.h"
 #include "progress/GameState.h"
 #include "progress/Ranking.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,47 @@ TEST(SessionMilestones, EachPassWritesAtMostTheFirstMilestoneReachedAndNotYetPas
                 written.push_back(recorder.events.size() > before ? recorder.events.back() : "");
             }
             EXPECT_EQ(written, c.written) << c.what;
+        }
+    });
+}
+
+TEST(SessionMilestones, NextMilestoneWakesTheRestingEventPumpWhenItFallsDue) {
+    const struct {
+        int stored;
+        bool storing;
+        uint32_t nowMs;
+        int32_t due;       // before the pass at nowMs
+        int32_t dueAfter;  // after it
+    } cases[] = {
+        {1000, true, 0, 800000, 800000},
+        {1000, true, 799999, 1, 1},
+        {1000, true, 800000, 0, 900000},  // 30 written: 40 is next, at 2700 s
+        {0, true, 0, 900000, 900000},
+        {3539, true, 1500, 0, -1},         // the last one written: nothing more to wake for
+        {4000, true, 0, -1, -1},
+        {1000, false, 0, -1, -1},
+    };
+    RunWithShippedAssets([&](TPlatform* p, TWindowManager*) {
+        for (const auto& c : cases) {
+            wintest::DrivenTime time(0);
+            MetricsWorld world(c.storing);
+            world.Prefs()->SetInt(str("metric_totaltime"), c.stored, -1, false);
+            Recorder recorder;
+            int32_t before = p->GetTaskList()->TimeUntilDue();
+            {
+                TSessionMetrics metrics(recorder.EventWriter());
+                metrics.Start();
+                time.Set(c.nowMs);
+                EXPECT_EQ(metrics.TimeUntilNextMilestone(), c.due) << c.stored << " at " << c.nowMs;
+                // The platform's tasks, which the pump sleeps for, are due no later.
+                if (c.due >= 0) {
+                    EXPECT_EQ(p->GetTaskList()->TimeUntilDue(), before < 0 ? c.due : std::min(before, c.due));
+                }
+                metrics.Pass();
+                EXPECT_EQ(metrics.TimeUntilNextMilestone(), c.dueAfter) << c.stored << " at " << c.nowMs;
+            }
+            // Gone with its owner.
+            EXPECT_EQ(p->GetTaskList()->TimeUntilDue(), before);
         }
     });
 }

@@ -6,6 +6,7 @@
 #include "prefs/TPrefs.h"
 #include "progress/GameState.h"
 #include "progress/Ranking.h"
+#include "tasks/TTask.h"
 
 #include <limits>
 
@@ -45,9 +46,29 @@ int32_t Seconds(const char* key) {
 
 }  // namespace
 
+// Does nothing itself: its due time alone wakes the event pump, and the
+// loop's next pass writes the line.
+class TSessionMetrics::TAlarm : public TTask {
+public:
+    explicit TAlarm(const TSessionMetrics* owner) : mOwner(owner) {}
+    bool Ready(ETaskContext context) override { return context == kLogicPass && TimeUntilDue() == 0; }
+    int32_t TimeUntilDue() const override {
+        int32_t due = mOwner->TimeUntilNextMilestone();
+        return due < 0 ? kNotDue : due;
+    }
+    bool DoTask() override { return true; }
+
+private:
+    const TSessionMetrics* mOwner;
+};
+
 TSessionMetrics::TSessionMetrics(TWriter writer) : mWriter(std::move(writer)) {
     if (!mWriter)
         mWriter = [](Metric& line) { line.WriteMetric(); };
+}
+
+TSessionMetrics::~TSessionMetrics() {
+    StopAlarm();
 }
 
 void TSessionMetrics::Start() {
@@ -56,6 +77,11 @@ void TSessionMetrics::Start() {
     // Reaching a higher milestone implies the lower ones.
     for (int i = 0; i < kMilestoneCount; ++i)
         mPassed[i] = mStoredTotal > kMilestoneSeconds[i] - 1;
+    TPlatform* platform = TPlatform::GetInstance();
+    if (platform && !mAlarm) {
+        mAlarm = new TAlarm(this);
+        platform->AdoptTask(mAlarm);
+    }
 }
 
 void TSessionMetrics::Pass() {
@@ -75,6 +101,7 @@ void TSessionMetrics::Pass() {
 }
 
 void TSessionMetrics::Finish() {
+    StopAlarm();
     if (!Metric::IsStoring())
         return;
     Metric summary = SummaryLine();
@@ -130,6 +157,32 @@ Metric TSessionMetrics::SummaryLine() const {
     line.AddArgument(Seconds("metric_help_sessiontime"));
     line.AddArgument(Seconds("metric_menu_sessiontime"));
     return line;
+}
+
+int32_t TSessionMetrics::TimeUntilNextMilestone() const {
+    if (!Metric::IsStoring())
+        return -1;
+    for (int i = 0; i < kMilestoneCount; ++i) {
+        if (mPassed[i])
+            continue;
+        // Reached once the timer's whole seconds make up the difference.
+        int64_t dueMs = (int64_t(kMilestoneSeconds[i]) - mStoredTotal) * 1000;
+        int64_t wait = dueMs - int64_t(SessionMilliseconds());
+        if (wait <= 0)
+            return 0;
+        return wait > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : int32_t(wait);
+    }
+    return -1;
+}
+
+void TSessionMetrics::StopAlarm() {
+    if (!mAlarm)
+        return;
+    // A list that no longer holds it has deleted it already.
+    TPlatform* platform = TPlatform::GetInstance();
+    if (platform && platform->OrphanTask(mAlarm))
+        delete mAlarm;
+    mAlarm = nullptr;
 }
 
 int64_t TSessionMetrics::RunningTotal() const {

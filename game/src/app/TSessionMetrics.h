@@ -20,9 +20,14 @@ public:
     static const Metric::EEventType kMilestoneEvents[kMilestoneCount];
 
     explicit TSessionMetrics(TWriter writer = TWriter());
+    ~TSessionMetrics();
+    TSessionMetrics(const TSessionMetrics&) = delete;
+    TSessionMetrics& operator=(const TSessionMetrics&) = delete;
 
     // Reads "metric_totaltime" (seconds of all earlier sessions); the
-    // milestones it has reached count as passed.
+    // milestones it has reached count as passed. A platform task wakes the
+    // resting event pump when the next one falls due, so its line is not
+    // left waiting for the player's next input.
     void Start();
     // One pass of the event loop: the first milestone not yet passed that
     // the running total (stored total + the platform timer's whole seconds)
@@ -30,8 +35,13 @@ public:
     void Pass();
     // After the loop: the summary line, then "metric_totaltime" set to the
     // stored total plus this session's seconds, and the preference file
-    // written.
+    // written. The wake-up task goes.
     void Finish();
+
+    // Milliseconds of the platform timer until the next milestone falls
+    // due, 0 when it is due now, -1 while none can (all passed, or metrics
+    // off).
+    int32_t TimeUntilNextMilestone() const;
 
     // The lines as they are written, for the given milestone event.
     Metric ProgressLine(Metric::EEventType type) const;
@@ -40,10 +50,14 @@ public:
     int32_t StoredTotal() const { return mStoredTotal; }
 
 private:
+    class TAlarm;
+
     int64_t RunningTotal() const;
+    void StopAlarm();
     void Write(Metric& line);
 
     TWriter mWriter;
     int32_t mStoredTotal = 0;
     bool mPassed[kMilestoneCount] = {};
+    TAlarm* mAlarm = nullptr;  // owned by the platform's task list while adopted
 };
