@@ -160,7 +160,12 @@ TEST(E2EMetrics, ASessionEndsTheFileWithItsSummaryAndAddsItsSecondsToTheTotal) {
     // The first milestone, passed while the session ran, then the summary.
     ASSERT_EQ(lines.size(), 2u) << file;
     EXPECT_EQ(lines[0][0], "\"Progress-15\"") << file;
-    EXPECT_EQ(lines[0].size(), 2u + 11) << file;
+    ASSERT_EQ(lines[0].size(), 2u + 11) << file;
+    // A first session's record: no day won, the first ranking's name, no slot bought.
+    EXPECT_EQ(lines[0][2], "0") << file;
+    EXPECT_GT(lines[0][5].size(), 2u) << file;
+    EXPECT_EQ(lines[0][5].front(), '"') << file;
+    EXPECT_EQ(lines[0][8], "0") << file;
     const std::vector<std::string>& summary = lines.back();
     ASSERT_EQ(summary.size(), 2u + 10) << file;
     EXPECT_EQ(summary[0], "\"SessionData\"");
