@@ -1,4 +1,4 @@
-// TZvMiniVecDraw: the vector span rasteriser: glyph programs to anti-aliased horizontal runs, with a glyph cache.
+// TZvMiniVecDraw: the vector span rasteriser: glyph programs to anti-aliased horizontal runs, with a glyph cache (its aspects in TZvMiniVecDraw*.cpp).
 #pragma once
 #include "core/Color.h"
 
