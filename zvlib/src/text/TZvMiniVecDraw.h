@@ -10,12 +10,13 @@
 class TTexture;
 
 // A plain glyph (one fill, one layer, no stroke) accumulates the signed area
-// its edges cover in each pixel cell and reads coverage out row by row; any
-// other outline becomes edges, scanned on a 4 x 4 grid of samples per pixel
-// into difference-coded coverage rows. Each run of equal coverage goes out as
-// one horizontal line: through the renderer, into a locked texture, or into a
-// caller's memory pixels. A rasterised glyph is kept as compact runs keyed by
-// program address and transform, and replayed when drawn again.
+// its edges cover in each pixel cell, in fixed point, and reads coverage out
+// row by row; any other outline becomes edges, scanned on a 4 x 4 grid of
+// samples per pixel into difference-coded coverage rows. Each run of equal
+// coverage goes out as one horizontal line: through the renderer, into a
+// locked texture, or into a caller's memory pixels. A rasterised glyph is kept
+// as compact runs keyed by program address and transform, and replayed when
+// drawn again.
 class TZvMiniVecDraw {
 public:
     TZvMiniVecDraw();
@@ -114,7 +115,6 @@ private:
     size_t RowTableNeeded() const;
     void Decode(unsigned char const* program, int gx, int gy);
     bool DrawPlain(unsigned char const* program, int gx, int gy);
-    void AddAreaLine(float x0, float y0, float x1, float y1);
     void EmitCoverageRun(int row, int x0, int x1, int coverage, int originX, int originY);
     void ResetDecodeState(int gx, int gy);
     void Scan(int gx, int gy);
@@ -183,13 +183,11 @@ private:
     int mFills[2] = {0, 0};
 
     // Plain glyphs: flattened points (contours start at the given indices)
-    // and the signed-area cells of the glyph's pixel box.
+    // and the signed-area cells of the glyph's pixel box (fixed point).
     static constexpr int kMaxAreaCells = 1 << 18;
     std::vector<TPoint> mPath;
     std::vector<uint32_t> mContours;
-    std::vector<float> mArea;
-    int mAreaStride = 0;
-    float mAreaWidth = 0;
+    std::vector<int32_t> mArea;
 
     // Line offsets found by calibration.
     float mStartXOffset = 0.25f, mEndXOffset = 0.25f, mYOffset = 0.25f;

@@ -16,79 +16,92 @@ using zvraster::FloorRow;
 
 namespace {
 
-// Adds the signed area a line leaves in each cell of its rows: a piece of
-// height dh whose mean position in cell i is m leaves dh * (1 - m) in pixel i
-// and dh in every pixel right of it, so a row's running sum is its coverage.
-// Coordinates are in the glyph's box, rows of stride cells, x within limit.
-inline void AccumulateLine(float* area, int stride, float limit, float x0, float y0, float x1, float y1) {
+// Positions are fixed point, 1/256 of a pixel; heights 1/65536 of a pixel; a
+// cell's area unit is their product, 2^-24 of a pixel, so a whole pixel is
+// kFullCell. Integer cells add up exactly: every piece of a line leaves
+// precisely its height times 256 in its row, and a row's running sum comes
+// back to zero past the glyph.
+constexpr int kFixed = 256;
+constexpr int32_t kFullCell = 1 << 24;
+
+// A piece within cell c from x0 to x1 of height dh: dh * (1 - m) in the cell
+// and dh * m in the next, m its mean position in the cell.
+inline void AddCellPiece(int32_t* cell, int c, int32_t x0, int32_t x1, int32_t dh) {
+    const int32_t a = (dh * (x0 + x1 - (c << 9))) >> 1;
+    cell[c] += dh * kFixed - a;
+    cell[c + 1] += a;
+}
+
+// A piece of a line within one row, from xa to xb, of height h (signed).
+inline void AddRowPiece(int32_t* cell, int32_t xa, int32_t xb, int32_t h) {
+    if (xa > xb)
+        std::swap(xa, xb);
+    const int ia = xa >> 8, ib = xb >> 8;
+    if (ia == ib) {
+        AddCellPiece(cell, ia, xa, xb, h);
+        return;
+    }
+    // The height reached at each cell boundary, from the piece's own slope;
+    // the last cell takes what is left, so the piece's heights add up to h.
+    const float slope = float(h) / float(xb - xa);
+    int32_t reached = 0;
+    int32_t x = xa;
+    for (int c = ia; c < ib; ++c) {
+        const int32_t edge = (c + 1) << 8;
+        const int32_t at = int32_t(slope * float(edge - xa));
+        AddCellPiece(cell, c, x, edge, at - reached);
+        reached = at;
+        x = edge;
+    }
+    AddCellPiece(cell, ib, x, xb, h - reached);
+}
+
+// Adds the signed area a line leaves in each cell of its rows, so that a
+// row's running sum is its coverage. Coordinates are fixed point in the
+// glyph's box, which holds the line: rows of stride cells, one spare to the
+// right.
+inline void AccumulateLine(int32_t* area, int stride, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (y0 == y1)
         return;
-    float dir = 1;
+    int32_t dir = 1;
     if (y0 > y1) {
         std::swap(x0, x1);
         std::swap(y0, y1);
         dir = -1;
     }
-    const float ddx = x1 - x0, ddy = y1 - y0;
-    int r = int(y0);
-    float* cell = area + size_t(r) * size_t(stride);
-    // Height per unit of x crossed, the same in every row; a line within one
-    // cell never needs it.
-    float perX = 0;
-    auto piece = [&](float xa, float xb, float h) {
-        xa = std::min(std::max(xa, 0.0f), limit);
-        xb = std::min(std::max(xb, 0.0f), limit);
-        if (xa > xb)
-            std::swap(xa, xb);
-        const int ia = int(xa), ib = int(xb);
-        if (ia == ib || xb - xa < 1e-6f) {
-            const float m = 0.5f * (xa + xb) - float(ia);
-            cell[ia] += h * (1 - m);
-            cell[ia + 1] += h * m;
-            return;
-        }
-        if (perX == 0)
-            perX = dir * ddy / std::fabs(ddx);
-        const float fa = xa - float(ia);
-        const float first = perX * (1 - fa);
-        cell[ia] += first * 0.5f * (1 - fa);
-        cell[ia + 1] += first * 0.5f * (1 + fa);
-        if (ib > ia + 1) {
-            // Whole cells crossed: half a cell's worth in the first and
-            // last, a whole one between.
-            const float half = perX * 0.5f;
-            cell[ia + 1] += half;
-            for (int i = ia + 2; i < ib; ++i)
-                cell[i] += perX;
-            cell[ib] += half;
-        }
-        const float fb = xb - float(ib);
-        const float last = perX * fb;
-        cell[ib] += last * (1 - 0.5f * fb);
-        cell[ib + 1] += last * 0.5f * fb;
-    };
-    if (y1 <= float(r + 1)) {
+    int r = y0 >> 8;
+    int32_t* cell = area + size_t(r) * size_t(stride);
+    int32_t next = (r + 1) << 8;
+    if (y1 <= next) {
         // Most lines of small glyphs stay within one row.
-        piece(x0, x1, ddy * dir);
+        AddRowPiece(cell, x0, x1, (y1 - y0) * dir * kFixed);
         return;
     }
-    const float dxdy = ddx / ddy;
-    float ya = y0, xa = x0;
+    // Where the line crosses each row boundary; kept between its ends.
+    const float dxdy = float(x1 - x0) / float(y1 - y0);
+    const int32_t lo = std::min(x0, x1), hi = std::max(x0, x1);
+    int32_t ya = y0, xa = x0;
     for (;;) {
-        const float next = float(r + 1);
         if (next >= y1) {
-            if (y1 > ya)
-                piece(xa, x1, (y1 - ya) * dir);
+            AddRowPiece(cell, xa, x1, (y1 - ya) * dir * kFixed);
             return;
         }
-        const float xb = x0 + (next - y0) * dxdy;
-        if (next > ya)
-            piece(xa, xb, (next - ya) * dir);
+        const int32_t xb = std::min(hi, std::max(lo, x0 + int32_t(float(next - y0) * dxdy)));
+        AddRowPiece(cell, xa, xb, (next - ya) * dir * kFixed);
         ya = next;
         xa = xb;
-        ++r;
+        next += kFixed;
         cell += stride;
     }
+}
+
+// The coverage level 0..255 of a running sum: windings of two and more fold
+// back even-odd.
+inline int CoverageLevel(int32_t sum) {
+    int32_t w = (sum < 0 ? -sum : sum) & (2 * kFullCell - 1);
+    if (w > kFullCell)
+        w = 2 * kFullCell - w;
+    return ((w >> 8) * 255 + 32768) >> 16;
 }
 
 #if defined(__SSE2__)
@@ -96,27 +109,27 @@ inline void AccumulateLine(float* area, int stride, float limit, float x0, float
 // running sum (carried in *sum) folded even-odd, written where it is not
 // zero. Cell i is pixel line[baseX + i]; cells read are cleared. Returns the
 // first cell not read.
-int ReadCoverageRow(float* cell, int from, int to, unsigned char* line, int baseX, float* sum) {
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f), full = _mm_set1_ps(255.0f);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128i zeroI = _mm_setzero_si128();
-    __m128 carry = _mm_set1_ps(*sum);
+int ReadCoverageRow(int32_t* cell, int from, int to, unsigned char* line, int baseX, int32_t* sum) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fold = _mm_set1_epi32(2 * kFullCell - 1), twice = _mm_set1_epi32(2 * kFullCell);
+    const __m128i half = _mm_set1_epi32(32768);
+    __m128i carry = _mm_set1_epi32(*sum);
     int i = from;
     for (; i + 4 <= to; i += 4) {
-        __m128 v = _mm_loadu_ps(cell + i);
-        _mm_storeu_ps(cell + i, zero);
-        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
-        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
-        v = _mm_add_ps(v, carry);
-        carry = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
-        __m128 w = _mm_and_ps(v, absMask);
-        // Windings of two and more fold back: w - 2 * trunc(w / 2), then
-        // whichever of it and 2 - it is nearer zero (no change up to 1).
-        w = _mm_sub_ps(w, _mm_mul_ps(two, _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(w, half)))));
-        w = _mm_min_ps(w, _mm_sub_ps(two, w));
-        const __m128i l = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(w, full), half));
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(l, zeroI), zeroI);
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + i), zero);
+        v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
+        v = _mm_add_epi32(v, _mm_slli_si128(v, 8));
+        v = _mm_add_epi32(v, carry);
+        carry = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i sign = _mm_srai_epi32(v, 31);
+        __m128i w = _mm_and_si128(_mm_sub_epi32(_mm_xor_si128(v, sign), sign), fold);
+        const __m128i back = _mm_sub_epi32(twice, w);
+        const __m128i over = _mm_cmpgt_epi32(w, back);
+        w = _mm_or_si128(_mm_and_si128(over, back), _mm_andnot_si128(over, w));
+        w = _mm_srli_epi32(w, 8);
+        const __m128i l = _mm_srli_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(w, 8), w), half), 16);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(l, zero), zero);
         uint32_t got = uint32_t(_mm_cvtsi128_si32(bytes));
         if (!got)
             continue;
@@ -124,18 +137,16 @@ int ReadCoverageRow(float* cell, int from, int to, unsigned char* line, int base
         unsigned char* out = line + (baseX + i);
         std::memcpy(&old, out, 4);
         // Pixels of no coverage keep what is there.
-        const __m128i empty = _mm_cmpeq_epi8(bytes, zeroI);
+        const __m128i empty = _mm_cmpeq_epi8(bytes, zero);
         const uint32_t keep = uint32_t(_mm_cvtsi128_si32(empty));
         got = (got & ~keep) | (old & keep);
         std::memcpy(out, &got, 4);
     }
-    float last[4];
-    _mm_storeu_ps(last, carry);
-    *sum = last[0];
+    *sum = _mm_cvtsi128_si32(carry);
     return i;
 }
 #else
-int ReadCoverageRow(float*, int from, int, unsigned char*, int, float*) { return from; }
+int ReadCoverageRow(int32_t*, int from, int, unsigned char*, int, int32_t*) { return from; }
 #endif
 
 }  // namespace
@@ -241,32 +252,27 @@ bool TZvMiniVecDraw::DrawPlain(unsigned char const* program, int gx, int gy) {
     if (long(stride) * long(height + 1) > kMaxAreaCells)
         return false; // the scan draws huge glyphs without a cell per pixel
     if (mArea.size() < size_t(stride) * size_t(height + 1))
-        mArea.assign(size_t(stride) * size_t(height + 1), 0.0f);
-    mAreaStride = stride;
-    mAreaWidth = float(width);
+        mArea.assign(size_t(stride) * size_t(height + 1), 0);
+    // Each point once to fixed point in the box (never below its corner).
     const float fl = float(left), ft = float(top);
-    float* const area = mArea.data();
+    int32_t* const area = mArea.data();
+    auto fixed = [](float v) { return int32_t(v * float(kFixed) + 0.5f); };
     for (size_t ci = 0; ci < mContours.size(); ++ci) {
         const size_t from = mContours[ci];
         const size_t to = ci + 1 < mContours.size() ? mContours[ci + 1] : mPath.size();
-        for (size_t i = from + 1; i < to; ++i)
-            AccumulateLine(area, stride, mAreaWidth, mPath[i - 1].x - fl, mPath[i - 1].y - ft, mPath[i].x - fl,
-                           mPath[i].y - ft);
+        int32_t px = fixed(mPath[from].x - fl), py = fixed(mPath[from].y - ft);
+        for (size_t i = from + 1; i < to; ++i) {
+            const int32_t qx = fixed(mPath[i].x - fl), qy = fixed(mPath[i].y - ft);
+            AccumulateLine(area, stride, px, py, qx, qy);
+            px = qx;
+            py = qy;
+        }
     }
 
     // Rows out: the running sum of a row's cells is the signed area left of
     // each pixel; even-odd folds windings of two and more back.
     const int originX = mOriginX + (gx >> 2), originY = mOriginY + (gy >> 2);
     const int baseX = originX + left, baseY = originY + top;
-    auto level = [](float sum) {
-        float w = std::fabs(sum);
-        if (w > 1.0f) {
-            w -= 2.0f * float(int(w * 0.5f));
-            if (w > 1.0f)
-                w = 2.0f - w;
-        }
-        return int(w * 255.0f + 0.5f);
-    };
     if (mPixels && !mRecording) {
         // Memory pixels take each pixel as it is read, as its one-pixel run
         // would put it there.
@@ -274,13 +280,13 @@ bool TZvMiniVecDraw::DrawPlain(unsigned char const* program, int gx, int gy) {
         const unsigned fa = full.Alpha(), fr = full.Red(), fg = full.Green(), fb = full.Blue();
         const int from = std::max(0, -baseX), to = std::min(width, mWidth - baseX);
         for (int r = 0; r < height; ++r) {
-            float* cell = mArea.data() + size_t(r) * size_t(stride);
+            int32_t* cell = mArea.data() + size_t(r) * size_t(stride);
             const int y = r + baseY;
             if (y < 0 || y >= mHeight || from >= to) {
-                std::fill(cell, cell + stride, 0.0f);
+                std::fill(cell, cell + stride, 0);
                 continue;
             }
-            float sum = 0;
+            int32_t sum = 0;
             for (int i = 0; i < from; ++i) {
                 sum += cell[i];
                 cell[i] = 0;
@@ -292,7 +298,7 @@ bool TZvMiniVecDraw::DrawPlain(unsigned char const* program, int gx, int gy) {
             for (; i < to; ++i) {
                 sum += cell[i];
                 cell[i] = 0;
-                const unsigned l = unsigned(level(sum));
+                const unsigned l = unsigned(CoverageLevel(sum));
                 if (!l)
                     continue;
                 const unsigned a = (l * fa + 127) / 255;
@@ -313,17 +319,17 @@ bool TZvMiniVecDraw::DrawPlain(unsigned char const* program, int gx, int gy) {
                     p[2] = uint8_t((p[2] * keep + fr * a) / 255);
                 }
             }
-            std::fill(cell + to, cell + stride, 0.0f);
+            std::fill(cell + to, cell + stride, 0);
         }
     } else {
         for (int r = 0; r < height; ++r) {
-            float* cell = mArea.data() + size_t(r) * size_t(stride);
-            float sum = 0;
+            int32_t* cell = mArea.data() + size_t(r) * size_t(stride);
+            int32_t sum = 0;
             int runStart = 0, runLevel = 0;
             for (int i = 0; i < stride; ++i) {
                 sum += cell[i];
                 cell[i] = 0;
-                const int l = i < width ? level(sum) : 0;
+                const int l = i < width ? CoverageLevel(sum) : 0;
                 if (l != runLevel) {
                     if (runLevel)
                         EmitCoverageRun(r + baseY, runStart + baseX, i + baseX, runLevel, originX, originY);
@@ -334,14 +340,10 @@ bool TZvMiniVecDraw::DrawPlain(unsigned char const* program, int gx, int gy) {
         }
     }
     std::fill(mArea.begin() + std::ptrdiff_t(size_t(height) * size_t(stride)),
-              mArea.begin() + std::ptrdiff_t(size_t(height + 1) * size_t(stride)), 0.0f);
+              mArea.begin() + std::ptrdiff_t(size_t(height + 1) * size_t(stride)), 0);
     if (mRecording)
         Record(0, 0, 0, 255, 255);
     return true;
-}
-
-void TZvMiniVecDraw::AddAreaLine(float x0, float y0, float x1, float y1) {
-    AccumulateLine(mArea.data(), mAreaStride, mAreaWidth, x0, y0, x1, y1);
 }
 
 void TZvMiniVecDraw::EmitCoverageRun(int row, int x0, int x1, int coverage, int originX, int originY) {
