@@ -184,6 +184,26 @@ TEST(E2EMetrics, ASessionEndsTheFileWithItsSummaryAndAddsItsSecondsToTheTotal) {
     EXPECT_EQ(zvtest::ReadFile(world.UserPath("metrics.txt")), file);
 }
 
+TEST(E2EStart, TheNoticeShowsItsTextsOnItsFrameAndCloses) {
+    if (!e2etest::HaveDisplay())
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    TWorld world;
+    // The first screen is a test screen that opens the notice, in this world only.
+    world.AddAsset("scripts/mainmenu.lua", "ReadFile('e2e/notice.lua')\n");
+    TRun run = world.Run("notice");
+    ASSERT_TRUE(run.exited) << Describe(run);
+    EXPECT_EQ(run.status, 0) << Describe(run);
+    EXPECT_TRUE(run.Has("notice closed, e2e_notice_under on top, it gave ok_close")) << Describe(run);
+    zvtest::TSavedFrame frame;
+    ASSERT_TRUE(run.Frame("notice", &frame)) << Describe(run);
+    // The parchment inside the frame is light, the wall beside it dark.
+    EXPECT_GT(Brightness(frame, TBox{200, 250, 300, 350}), Brightness(frame, TBox{60, 60, 140, 140}) + 80);
+    // The title (a warmer brown), the body and the button's label, in ink.
+    EXPECT_TRUE(HasColour(frame, TBox{200, 172, 600, 212}, kInk, 32));
+    EXPECT_TRUE(HasColour(frame, TBox{340, 226, 460, 246}, kInk, 40));
+    EXPECT_TRUE(HasColour(frame, TBox{370, 392, 430, 422}, kInk, 16));
+}
+
 // The game as tools/play.sh starts it: from the build folder, its assets beside it.
 zvtest::DisplayChild BuiltGame(const TWorld& world) {
     zvtest::DisplayChild child;

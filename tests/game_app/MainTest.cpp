@@ -265,6 +265,32 @@ TEST(MainStart, QuittingWithTwoDialogsOpenClosesThemBeforeTheSettings) {
     });
 }
 
+TEST(MainStart, NoticeOpenedWithoutItsOwnTableShowsNoLeftoverText) {
+    RunWithShippedAssets([](TPlatform* p, TWindowManager* wm) {
+        TScriptedLoop loop(p);
+        std::string first, second;
+        loop.Frames(3);
+        loop.Do([&] { InInterface(p, "DisplayDialog{ 'scripts/ok.lua', title = 'ok_close', body = 'mainmenu_quit' }"); });
+        loop.Frames(2);
+        loop.Do([&] {
+            InInterface(p, "gTitle = GetLabel('ok_title_text')");
+            first = uitest::Global(wm->GetScript(), "gTitle");
+            wm->PopModal(str("ok"));
+        });
+        loop.Frames(3);
+        // As a screen that fills the body itself opens it.
+        loop.Do([&] { InInterface(p, "DoModal('scripts/ok.lua')"); });
+        loop.Frames(2);
+        loop.Do([&] {
+            InInterface(p, "gTitle = GetLabel('ok_title_text') .. '|' .. GetLabel('ok_body_text')");
+            second = uitest::Global(wm->GetScript(), "gTitle");
+        });
+        RunGame(p, loop);
+        EXPECT_EQ(first, "OK");
+        EXPECT_EQ(second, "|");
+    });
+}
+
 TEST(MainStart, ModalOfAMissingScriptLeavesTheFirstScreenOnTop) {
     RunWithShippedAssets([](TPlatform* p, TWindowManager* wm) {
         TScriptedLoop loop(p);

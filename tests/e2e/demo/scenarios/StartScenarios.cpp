@@ -1,4 +1,4 @@
-// Scenarios of the game's start: the first screen comes up, reacts to the pointer and quits; the time it takes to show.
+// Scenarios of the game's start: the first screen comes up, reacts to the pointer and quits; the simple notice; the time it takes to show.
 #include "driver/E2EDriver.h"
 #include "driver/E2EInput.h"
 #include "driver/E2EScenario.h"
@@ -20,6 +20,21 @@ void ScheduleFirstScreen(e2e::TDriver& d) {
     d.Save("first_screen_quit_over");
     d.Report("quitting");
     d.Then([] { e2e::ClickWindow("mainmenu_quit"); });
+}
+
+// Runs with the first screen replaced by the test screen e2e/notice.lua,
+// which opens the notice.
+void ScheduleNotice(e2e::TDriver& d) {
+    d.WaitUntil("the notice", e2e::TopModalIs("ok"));
+    d.WaitUntil("its close button", e2e::WindowShown("ok_close"));
+    d.Save("notice");
+    d.Then([] { e2e::ClickWindow("ok_close"); });
+    d.WaitUntil("the notice's dialog call to return", [] { return e2e::ScriptGlobal("gNoticeClosed") == "true"; });
+    d.Then([] {
+        e2e::Print("notice closed, %s on top, it gave %s", e2e::TopModalName().c_str(),
+                   e2e::ScriptGlobal("gNoticeResult").c_str());
+    });
+    d.Then([] { e2e::CloseWindow(); });
 }
 
 // Milliseconds since ZV_STARTUP_T0 (nanoseconds of CLOCK_REALTIME when the
@@ -47,4 +62,5 @@ void ScheduleStartupTime(e2e::TDriver& d) {
 }  // namespace
 
 E2E_SCENARIO("first_screen", nullptr, &ScheduleFirstScreen);
+E2E_SCENARIO("notice", nullptr, &ScheduleNotice);
 E2E_SCENARIO("startup_time", nullptr, &ScheduleStartupTime);
