@@ -37,9 +37,14 @@ std::tm FixedTime() {
 
 // The settings, a fixed timestamp and metrics on or off around a test body.
 struct MetricsWorld {
-    explicit MetricsWorld(bool storing) {
+    // The total play time of earlier sessions is saved before the settings come.
+    explicit MetricsWorld(bool storing, int storedTotal = 0) {
         TPlatform::SetConfig(str("store_metrics"), str(storing ? "1" : "0"));
         Metric::SetClockSource(&FixedTime);
+        {
+            TPrefs earlier(true);
+            earlier.SetInt(str("metric_totaltime"), storedTotal, -1, true);
+        }
         TSettings::CreateSettings();
     }
     ~MetricsWorld() {
@@ -50,14 +55,10 @@ struct MetricsWorld {
     int StoredTotal() const { return Prefs()->GetInt(str("metric_totaltime"), -999, -1); }
 };
 
-// Collects the lines instead of writing them.
+// Collects the event names of the lines instead of writing them.
 struct Recorder {
-    std::vector<std::string> lines;
-    TSessionMetrics::TWriter Writer() {
-        return [this](Metric& line) { lines.push_back(line.GetText().c_str()); };
-    }
     std::vector<std::string> events;
-    TSessionMetrics::TWriter EventWriter() {
+    TSessionMetrics::TWriter Writer() {
         return [this](Metric& line) { events.push_back(line.GetEventType().c_str()); };
     }
 };
@@ -89,10 +90,9 @@ TEST(SessionMilestones, EachPassWritesAtMostTheFirstMilestoneReachedAndNotYetPas
     RunWithShippedAssets([&](TPlatform*, TWindowManager*) {
         for (const auto& c : cases) {
             wintest::DrivenTime time(0);
-            MetricsWorld world(c.storing);
-            world.Prefs()->SetInt(str("metric_totaltime"), c.stored, -1, false);
+            MetricsWorld world(c.storing, c.stored);
             Recorder recorder;
-            TSessionMetrics metrics(recorder.EventWriter());
+            TSessionMetrics metrics(recorder.Writer());
             metrics.Start();
             EXPECT_EQ(metrics.StoredTotal(), c.stored) << c.what;
             EXPECT_TRUE(recorder.events.empty()) << c.what;
@@ -128,12 +128,11 @@ TEST(SessionMilestones, NextMilestoneWakesTheRestingEventPumpWhenItFallsDue) {
     RunWithShippedAssets([&](TPlatform* p, TWindowManager*) {
         for (const auto& c : cases) {
             wintest::DrivenTime time(0);
-            MetricsWorld world(c.storing);
-            world.Prefs()->SetInt(str("metric_totaltime"), c.stored, -1, false);
+            MetricsWorld world(c.storing, c.stored);
             Recorder recorder;
             int32_t before = p->GetTaskList()->TimeUntilDue();
             {
-                TSessionMetrics metrics(recorder.EventWriter());
+                TSessionMetrics metrics(recorder.Writer());
                 metrics.Start();
                 time.Set(c.nowMs);
                 EXPECT_EQ(metrics.TimeUntilNextMilestone(), c.due) << c.stored << " at " << c.nowMs;
@@ -166,10 +165,9 @@ TEST(SessionTotal, FinishAddsTheSessionsWholeSecondsOnlyWhileStoring) {
     RunWithShippedAssets([&](TPlatform*, TWindowManager*) {
         for (const auto& c : cases) {
             wintest::DrivenTime time(0);
-            MetricsWorld world(c.storing);
-            world.Prefs()->SetInt(str("metric_totaltime"), c.stored, -1, true);
+            MetricsWorld world(c.storing, c.stored);
             Recorder recorder;
-            TSessionMetrics metrics(recorder.EventWriter());
+            TSessionMetrics metrics(recorder.Writer());
             metrics.Start();
             time.Set(c.sessionMs);
             metrics.Finish();
