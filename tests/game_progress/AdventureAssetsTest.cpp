@@ -110,3 +110,24 @@ TEST_F(AdventureAssets, StringTableHoldsEveryStoryTutorialTipAndLocationName) {
         EXPECT_STRNE(GameState::mBlurbs[13]->GetBody().c_str(), "#####");
     });
 }
+
+TEST_F(AdventureAssets, EveryLocationBeingPlayedHasAFriendlyNameOfOneOrTwoLines) {
+    RunOverBuiltAssets([](TPlatform* platform) {
+        GameState g(nullptr);
+        std::vector<std::string> problems;
+        for (int row = 0; row < kLocationEndAuction; ++row) {
+            for (int done = 0; done < kNumLocations; ++done)
+                g.mLocationWins[done] = done < row ? GameState::mLocations[done]->winsRequired : 0;
+            str key = TCityMap::GetLocationName(GameState::mLocations[row]->location) + "_friendly";
+            std::string name = g.GetNameOfCurrentLocation().c_str();
+            if (!platform->GetStringTable()->Has(key))
+                problems.push_back(std::string(key.c_str()) + " is missing");
+            else if (name.empty())
+                problems.push_back(std::string(key.c_str()) + " is empty");
+            size_t first = name.find("<br>");
+            if (first != std::string::npos && name.find("<br>", first + 1) != std::string::npos)
+                problems.push_back(std::string(key.c_str()) + " breaks more than once");
+        }
+        EXPECT_TRUE(problems.empty()) << Join(problems);
+    });
+}

@@ -1,9 +1,11 @@
-// TTile: a tile face's images, names, money value, diamonds and appraisal texts (the catalogue's statics).
+// TTile: a tile face's images, names, money value, diamonds and appraisal texts, and the uncle's random gift (the catalogue's statics).
 #pragma once
+#include "board/Tile.h"
 #include "core/str.h"
 
 #include <boost/shared_ptr.hpp>
 
+class GameState;
 class TTexture;
 
 // Which texts of a face to show: 0 the "b" set (any face, during play),
@@ -63,4 +65,9 @@ public:
     // Diamonds for an amount: each threshold reached, tested in the order
     // one, two, three, sets its count, so the last one reached wins.
     static int CountDiamonds(int amount, int oneReq, int twoReq, int threeReq);
+
+    // The uncle's ordinary gift: a random face of suits 1..77 and 127..129,
+    // each suit as likely, that is not among the state's ten recent gifts
+    // (any face without a state).
+    static Tile GetRandomTile(const GameState* state);
 };

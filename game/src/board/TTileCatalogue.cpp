@@ -1,10 +1,12 @@
-// TTile's catalogue statics: face images and names, amounts, suit values, diamonds and appraisal texts.
+// TTile's catalogue statics: face images and names, amounts, suit values, diamonds, appraisal texts and the uncle's random gift.
 #include "board/TTile.h"
 
 #include "app/TSettings.h"
 #include "board/FaceCatalogue.h"
 #include "board/Suit.h"
 #include "platform/TPlatform.h"
+#include "progress/GameState.h"
+#include "progress/RandomSeed.h"
 #include "render/TTexture.h"
 #include "strings/TStringTable.h"
 
@@ -134,4 +136,18 @@ int TTile::GetDiamondNumber(int suit, int index) {
     if (!settings)  // before the game's start or after it: the shipped defaults
         return CountDiamonds(amount, 0, 500000, 1000000);
     return CountDiamonds(amount, settings->mOneDiamondReq, settings->mTwoDiamondReq, settings->mThreeDiamondReq);
+}
+
+Tile TTile::GetRandomTile(const GameState* state) {
+    // Suits 1..77 and 127..129 hold 238 faces and only ten gifts are recent,
+    // so the draw always ends.
+    TRandom random = RandomSeed::Fresh();
+    for (;;) {
+        int suit = int(random.Rand32() % unsigned(Suit::kNumSuits));
+        if (Suit::IsJarvoTile(suit) || Suit::IsAntiqueTile(suit))
+            continue;
+        int index = int(random.Rand32() % unsigned(Suit::mSuitSizes[suit]));
+        if (!state || !state->IsRecentJarvoTile(suit, index))
+            return Tile(suit, index);
+    }
 }

@@ -1,4 +1,4 @@
-// GameState: one profile's progress (the record and its keys, classic scores, rankings, the case, the music) and the adventure's built-in tables.
+// GameState: one profile's progress (the record and its keys, classic scores, rankings, the case, the music), the queries on it, and the adventure's built-in tables.
 #pragma once
 #include "board/Tile.h"
 #include "core/str.h"
@@ -137,6 +137,107 @@ public:
     // other piece its appraisal amount; the display case counts nothing.
     int GetCollectionValue() const;
 
+    // Moves of the gallery (no save; the callers save the slots and the
+    // case). A drop on display-case slot i: a tile from the case swaps with
+    // slot i's content, a tile from an owned collection slot swaps that slot
+    // with case slot i. Nothing for the empty tile, a tile held nowhere, or
+    // an i outside the case.
+    void PlaceTileInGallery(Tile tile, int i);
+    // A drop on collection slot i: a tile from an owned collection slot swaps
+    // the two slots, a tile from the case swaps that case slot with slot i.
+    // Nothing for the empty tile, a tile held nowhere, or an i that is not
+    // an owned slot (a piece put there would no longer be owned).
+    void PlaceTileInCollection(Tile tile, int i);
+    // Empties the first case slot holding the tile (logged).
+    void RemoveTileFromGallery(Tile tile);
+    // Empties the first owned collection slot holding the tile (logged).
+    void RemoveTileFromCollection(Tile tile);
+    // In the case or in an owned collection slot; never the empty tile.
+    bool IsTileOwned(const Tile& tile) const;
+
+    // Antiques, speed-auction pieces and the uncle's gifts
+    // (GameStatePieces.cpp). Every draw seeds a fresh RandomSeed generator.
+    // A random piece of the location's list (0..6) that is not owned and is
+    // not the excluded face (given as index, suit); (-1, -1) when none is
+    // left or the location has no list.
+    Tile GetAntiqueTile(int location, int index, int suit) const;
+    Tile GetAntiqueTile(int location, const Tile& excluded) const;
+    // After an odd number of speed rounds played, the first speed-auction
+    // piece not owned; else, and once all seven are owned, (-1, -1).
+    Tile GetNextSpeedAuctionTile() const;
+    // The newest of the ten recent gifts; the oldest drops out (no save).
+    void PushJarvoTile(int suit, int index);
+    bool IsRecentJarvoTile(int suit, int index) const;
+    // Whether one of the eight treasures (suits 119..126, index 0) is not owned.
+    bool AnyJarvoTreasuresLeft() const;
+    // A random treasure not owned; (-1, -1) when all eight are.
+    Tile GetJarvoTreasure() const;
+
+    // The course of the adventure (GameStateAdventure.cpp). They read the
+    // built-in tables, so these must be built; nothing here saves.
+    // The row (0..49) of the first story level with exactly this path; -1.
+    static int GetLevelNumber(const str& path);
+    static bool LevelExists(const str& path);
+    // Records a won story level as the next beaten one. Other paths (speed
+    // rounds, the tutorial level, classic layouts), and every win once 50
+    // are recorded, change nothing.
+    void SaveAsBeaten(const str& path);
+    void IncrementSpeedLevelsPlayed();
+    // The level to play next: the tutorial level until it is seen, a speed
+    // round after the third story win and every third after it (once each),
+    // else the next day; with all 50 days won (or a count past it) a random
+    // one of the last ten.
+    Level* GetLevel() const;
+    // Whether GetLevel gives a speed round now.
+    bool IsNextLevelSpeedRound() const;
+
+    // One more win in every location row of that location.
+    void AddWinToLocation(int location);
+    // Whether a row that unlocks the location has its wins; location 0
+    // always is.
+    bool CanAccessLocation(int location) const;
+    // The wins needed before the location can open (0, 7, ... 42; 50 for
+    // the end auction and any value not in the table).
+    static int GetMinimumLevelReq(int location);
+    // The wins still missing in the first incomplete row of 0..6; 0 when all
+    // are complete.
+    int GetDaysForNextLocation() const;
+    // The friendly name ("_friendly" key) of the first incomplete row's
+    // location; empty once rows 0..6 are complete.
+    str GetNameOfCurrentLocation() const;
+
+    // The story due now, or null: the first unseen unlock story of an open
+    // location (the attic's waits, with every story after it, until the case
+    // holds a piece) or unseen story of the coming day, in table order.
+    StoryPoint* GetStoryPoint() const;
+    // Records a story id (0..12) in the first free entry unless it is there.
+    void SaveStoryPointAsSeen(int id);
+
+    // The id of the tutorial with that key; -1 for none.
+    static int GetTutorialID(const str& key);
+    // The row of an id 0..21 not yet seen; null otherwise.
+    Tutorial* GetTutorial(int id) const;
+    // False for a key that names no tutorial.
+    bool HasSeenTutorial(const str& key) const;
+    // As SaveStoryPointAsSeen, for tutorial ids 0..21.
+    void SaveTutorialAsSeen(int id);
+
+    // A random tip or fact whose id is not among the five recent ones (null
+    // only without the tables).
+    Blurb* GetBlurb() const;
+    // The newest of the five recent ids; the oldest drops out.
+    void PushBlurb(int id);
+
+    // The layout market's two lists of layout ids (GameStateMarket.cpp),
+    // texts of ",id," entries. Adding an id already listed changes nothing;
+    // removing takes out every entry of the id.
+    void AddLayoutToNoShow(int id);
+    void RemoveLayoutFromNoShow(int id);
+    bool IsLayoutNoShow(int id) const;
+    void AddLayoutToNoDownload(int id);
+    void RemoveLayoutFromNoDownload(int id);
+    bool IsLayoutNoDownload(int id) const;
+
     // Rankings.
     // Row i for 0 <= i <= 19, row 0 for any other i.
     static Ranking* GetRanking(int i);
@@ -211,6 +312,8 @@ public:
     static const int32_t mCollectionSlotPrices[kNumSlotPrices];
 
 private:
+    // Collection slots owned, within 0..25.
+    int OwnedSlots() const;
     bool ReadFlag(const char* key) const;
     int32_t ReadInt(const char* key, int32_t fallback) const;
     str ReadText(const char* key) const;

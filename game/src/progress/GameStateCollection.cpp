@@ -1,11 +1,14 @@
-// GameState: the owned collection slots, the collection's value and the rankings it earns.
+// GameState: the owned collection slots, moves between them and the case, the collection's value and the rankings it earns.
 #include "progress/GameState.h"
 
 #include "board/Suit.h"
 #include "board/TTile.h"
+#include "core/Log.h"
+#include "progress/DisplayCase.h"
 
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 Ranking GameState::mRankings[GameState::kNumRankings];
 
@@ -16,6 +19,19 @@ const int kRankingMinimums[GameState::kNumRankings] = {
     0,       25000,   37000,   50000,   100000,  150000,  200000,  250000,  370000,  430000,
     450000,  500000,  1000000, 1200000, 1600000, 2000000, 2500000, 3000000, 3500000, 4000000,
 };
+
+bool IsEmpty(const Tile& tile) {
+    return tile.suit == -1 || tile.index == -1;
+}
+
+// The first of the slots holding the tile, or null.
+Tile* Find(Tile* slots, int count, const Tile& tile) {
+    for (int i = 0; i < count; ++i) {
+        if (slots[i] == tile)
+            return &slots[i];
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -39,8 +55,46 @@ Tile GameState::GetTileFromSlot(int i) const {
     return mCollectionSlots[i];
 }
 
+int GameState::OwnedSlots() const {
+    return mSlotsPurchased < 0 ? 0 : mSlotsPurchased < kNumCollectionSlots ? mSlotsPurchased : kNumCollectionSlots;
+}
+
+void GameState::PlaceTileInGallery(Tile tile, int i) {
+    if (IsEmpty(tile) || !mDisplayCase || i < 0 || i >= DisplayCase::kNumSlots)
+        return;
+    Tile* from = Find(mDisplayCase->mSlots, DisplayCase::kNumSlots, tile);
+    if (!from)
+        from = Find(mCollectionSlots, OwnedSlots(), tile);
+    if (from)
+        std::swap(*from, mDisplayCase->mSlots[i]);
+}
+
+void GameState::PlaceTileInCollection(Tile tile, int i) {
+    if (IsEmpty(tile) || i < 0 || i >= OwnedSlots())
+        return;
+    Tile* from = Find(mCollectionSlots, OwnedSlots(), tile);
+    if (!from && mDisplayCase)
+        from = Find(mDisplayCase->mSlots, DisplayCase::kNumSlots, tile);
+    if (from)
+        std::swap(*from, mCollectionSlots[i]);
+}
+
+void GameState::RemoveTileFromGallery(Tile tile) {
+    WriteDbg("GAMESTATE: REMOVING TILE FROM GALLERY (%d,%d)", tile.suit, tile.index);
+    Tile* slot = IsEmpty(tile) || !mDisplayCase ? nullptr : Find(mDisplayCase->mSlots, DisplayCase::kNumSlots, tile);
+    if (slot)
+        *slot = Tile();
+}
+
+void GameState::RemoveTileFromCollection(Tile tile) {
+    WriteDbg("GAMESTATE: REMOVING TILE FROM COLLECTION (%d,%d)", tile.suit, tile.index);
+    Tile* slot = IsEmpty(tile) ? nullptr : Find(mCollectionSlots, OwnedSlots(), tile);
+    if (slot)
+        *slot = Tile();
+}
+
 int GameState::GetCollectionValue() const {
-    int owned = mSlotsPurchased < kNumCollectionSlots ? mSlotsPurchased : kNumCollectionSlots;
+    int owned = OwnedSlots();
     // Entries are crossed off a copy as they are counted, so a complete suit
     // counts once however many slots it fills.
     Tile left[kNumCollectionSlots];
