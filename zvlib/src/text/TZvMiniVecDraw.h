@@ -188,6 +188,7 @@ private:
     std::vector<TPoint> mPath;
     std::vector<uint32_t> mContours;
     std::vector<int32_t> mArea;
+    std::vector<uint8_t> mLevels;  // one row's coverage levels, kept zero
 
     // Line offsets found by calibration.
     float mStartXOffset = 0.25f, mEndXOffset = 0.25f, mYOffset = 0.25f;

@@ -77,16 +77,16 @@ inline void AccumulateLine(int32_t* area, int stride, int32_t x0, int32_t y0, in
         AddRowPiece(cell, x0, x1, (y1 - y0) * dir * kFixed);
         return;
     }
-    // Where the line crosses each row boundary; kept between its ends.
+    // Where the line crosses each row boundary: short of the line's end, and
+    // truncated towards its start, so always between its ends.
     const float dxdy = float(x1 - x0) / float(y1 - y0);
-    const int32_t lo = std::min(x0, x1), hi = std::max(x0, x1);
     int32_t ya = y0, xa = x0;
     for (;;) {
         if (next >= y1) {
             AddRowPiece(cell, xa, x1, (y1 - ya) * dir * kFixed);
             return;
         }
-        const int32_t xb = std::min(hi, std::max(lo, x0 + int32_t(float(next - y0) * dxdy)));
+        const int32_t xb = x0 + int32_t(float(next - y0) * dxdy);
         AddRowPiece(cell, xa, xb, (next - ya) * dir * kFixed);
         ya = next;
         xa = xb;
@@ -253,6 +253,8 @@ bool TZvMiniVecDraw::DrawPlain(unsigned char const* program, int gx, int gy) {
         return false; // the scan draws huge glyphs without a cell per pixel
     if (mArea.size() < size_t(stride) * size_t(height + 1))
         mArea.assign(size_t(stride) * size_t(height + 1), 0);
+    if (mLevels.size() < size_t(stride))
+        mLevels.assign(size_t(stride), 0);
     // Each point once to fixed point in the box (never below its corner).
     const float fl = float(left), ft = float(top);
     int32_t* const area = mArea.data();
@@ -292,15 +294,30 @@ bool TZvMiniVecDraw::DrawPlain(unsigned char const* program, int gx, int gy) {
                 cell[i] = 0;
             }
             unsigned char* line = mPixels + size_t(y) * size_t(mPitch);
-            int i = from;
-            if (mCoverageOnly && fa == 255)
-                i = ReadCoverageRow(cell, from, to, line, baseX, &sum);
+            if (mCoverageOnly && fa == 255) {
+                int i = ReadCoverageRow(cell, from, to, line, baseX, &sum);
+                for (; i < to; ++i) {
+                    sum += cell[i];
+                    cell[i] = 0;
+                    if (const int l = CoverageLevel(sum))
+                        line[size_t(baseX + i)] = uint8_t(l);
+                }
+                std::fill(cell + to, cell + stride, 0);
+                continue;
+            }
+            // The row's levels first (four at a time), then each lit pixel.
+            unsigned char* levels = mLevels.data();
+            int i = ReadCoverageRow(cell, from, to, levels, 0, &sum);
             for (; i < to; ++i) {
                 sum += cell[i];
                 cell[i] = 0;
-                const unsigned l = unsigned(CoverageLevel(sum));
+                levels[i] = uint8_t(CoverageLevel(sum));
+            }
+            for (i = from; i < to; ++i) {
+                const unsigned l = levels[i];
                 if (!l)
                     continue;
+                levels[i] = 0;
                 const unsigned a = (l * fa + 127) / 255;
                 const size_t x = size_t(baseX + i);
                 if (mCoverageOnly) {
