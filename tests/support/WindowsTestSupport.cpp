@@ -1,13 +1,12 @@
 // Helpers of the window tests.
 #include "WindowsTestSupport.h"
 
-#include "HeadlessWorld.h"
+#include "FixtureEngine.h"
 
 #include "core/Timer.h"
 #include "messages/TMessage.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
-#include "platform/ZentroviaExec.h"
 #include "render/TRenderer.h"
 #include "render/TTexture.h"
 #include "windows/TWindowManager.h"
@@ -16,28 +15,16 @@ namespace wintest {
 
 namespace {
 
-const std::function<void(TPlatform*, TWindowManager*)>* sBody = nullptr;
 uint32_t sNow = 0;
 
 uint32_t DrivenNow() {
     return sNow;
 }
 
-void Start(TPlatform* platform, const char*) {
-    platform->SetDisplay(800, 600, false);
-    (*sBody)(platform, platform->GetWindowManager());
-}
-
 }  // namespace
 
 int RunEngine(const std::function<void(TPlatform*, TWindowManager*)>& body) {
-    zvtest::HeadlessWorld world;
-    sBody = &body;
-    char prog[] = "windows";
-    char* argv[] = {prog, nullptr};
-    int status = ZentroviaExec(1, argv, &Start, false);
-    sBody = nullptr;
-    return status;
+    return zvtest::RunEngine({}, body);
 }
 
 DrivenTime::DrivenTime(uint32_t start) {
