@@ -119,10 +119,6 @@ void GameState::Reset() {
 }
 
 bool GameState::Save() {
-    if (mUserIndex < 0 || !mPrefs)
-        return false;
-    // Every key goes into the store first; the file is written once.
-    typedef bool (GameState::*Saver)();
     static const Saver kSavers[] = {
         &GameState::SaveGameStarted,     &GameState::SaveGameEnded,
         &GameState::SaveIntroSeen,       &GameState::SaveGallerySeen,
@@ -136,11 +132,18 @@ bool GameState::Save() {
         &GameState::SaveClassicScores,   &GameState::SaveNoShowList,
         &GameState::SaveNoDownloadList,
     };
+    return SaveTogether(kSavers, int(sizeof kSavers / sizeof kSavers[0]), true);
+}
+
+bool GameState::SaveTogether(const Saver* savers, int count, bool withCase) {
+    if (mUserIndex < 0 || !mPrefs)
+        return false;
+    // Every key goes into the store first; the file is written once.
     mSaving = true;
     bool stored = true;
-    for (Saver save : kSavers)
-        stored = (this->*save)() && stored;
-    if (mDisplayCase)
+    for (int i = 0; i < count; ++i)
+        stored = (this->*savers[i])() && stored;
+    if (withCase && mDisplayCase)
         stored &= mDisplayCase->SaveCase(false);
     mSaving = false;
     return mPrefs->SavePrefs() && stored;

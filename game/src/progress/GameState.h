@@ -13,6 +13,7 @@ class Blurb;
 class ClassicScoreList;
 class DisplayCase;
 class Level;
+class ScoreTracker;
 class StoryPoint;
 class TPrefs;
 class TSound;
@@ -154,6 +155,20 @@ public:
     void RemoveTileFromCollection(Tile tile);
     // In the case or in an owned collection slot; never the empty tile.
     bool IsTileOwned(const Tile& tile) const;
+
+    // Buying and giving back collection slots. A slot is bought with more
+    // money than its price (mCollectionSlotPrices by slots owned - 10).
+    // Whether another slot can be bought with the saved total.
+    bool CanBuyCollectionSlot() const;
+    // False once 25 are owned. With a game's ledger the price is booked
+    // there (type 13) if its total covers it; without one it comes off the
+    // saved total, which is saved. The count is saved; true on a purchase.
+    bool BuyCollectionSlot(ScoreTracker* tracker);
+    // Gives back the last `count` slots bought (never the first ten): a
+    // piece in a slot given back moves into the case. A piece the full case
+    // cannot take keeps its slot, and nothing before it is given back. The
+    // slots, the count and the case are saved together.
+    void TakeBackCollectionSlots(int count);
 
     // Antiques, speed-auction pieces and the uncle's gifts
     // (GameStatePieces.cpp). Every draw seeds a fresh RandomSeed generator.
@@ -314,6 +329,8 @@ public:
 private:
     // Collection slots owned, within 0..25.
     int OwnedSlots() const;
+    // The price of the next slot; -1 when none can be bought.
+    int NextSlotPrice() const;
     bool ReadFlag(const char* key) const;
     int32_t ReadInt(const char* key, int32_t fallback) const;
     str ReadText(const char* key) const;
@@ -324,6 +341,12 @@ private:
     bool StoreWords(const char* key, const int32_t* words, int count);
     bool StoreTiles(const char* key, const Tile* tiles, int count);
 
-    // While true the single saves leave the writing of the file to Save.
+    // Stores the keys of the given savers (and the case when asked), then
+    // writes the file once. False without a profile or when a key or the
+    // file failed.
+    typedef bool (GameState::*Saver)();
+    bool SaveTogether(const Saver* savers, int count, bool withCase);
+
+    // While true the single saves leave the writing of the file to SaveTogether.
     bool mSaving = false;
 };

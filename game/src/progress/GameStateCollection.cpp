@@ -1,6 +1,7 @@
-// GameState: the owned collection slots, moves between them and the case, the collection's value and the rankings it earns.
+// GameState: the owned collection slots, buying and giving them back, moves between them and the case, the collection's value and the rankings it earns.
 #include "progress/GameState.h"
 
+#include "board/ScoreTracker.h"
 #include "board/Suit.h"
 #include "board/TTile.h"
 #include "core/Log.h"
@@ -57,6 +58,66 @@ Tile GameState::GetTileFromSlot(int i) const {
 
 int GameState::OwnedSlots() const {
     return mSlotsPurchased < 0 ? 0 : mSlotsPurchased < kNumCollectionSlots ? mSlotsPurchased : kNumCollectionSlots;
+}
+
+// Buying and giving back.
+
+bool GameState::CanBuyCollectionSlot() const {
+    int price = NextSlotPrice();
+    return price >= 0 && mTotalScore > price;
+}
+
+bool GameState::BuyCollectionSlot(ScoreTracker* tracker) {
+    int price = NextSlotPrice();
+    if (price < 0)
+        return false;
+    if (tracker) {
+        // The money of a game in progress is its ledger's; the level books
+        // it into the saved total when it ends.
+        if (tracker->GetTotalScore() <= price)
+            return false;
+        tracker->AddScore(-price, 1.0, kScoreCollectionSlot);
+        ++mSlotsPurchased;
+        SaveCollectionSlotsPurchased();
+        return true;
+    }
+    if (mTotalScore <= price)
+        return false;
+    mTotalScore -= price;
+    ++mSlotsPurchased;
+    static const Saver kSavers[] = {&GameState::SaveTotalScore, &GameState::SaveCollectionSlotsPurchased};
+    SaveTogether(kSavers, 2, false);
+    return true;
+}
+
+void GameState::TakeBackCollectionSlots(int count) {
+    bool changed = false;
+    for (int n = 0; n < count && mSlotsPurchased > kFirstSlotsOwned && mSlotsPurchased <= kNumCollectionSlots; ++n) {
+        Tile& last = mCollectionSlots[mSlotsPurchased - 1];
+        if (DisplayCase::IsOccupied(last)) {
+            Tile piece = last;
+            last = Tile();
+            // A piece the case cannot take (it is full) would be lost with
+            // its slot: both stay.
+            bool kept = mDisplayCase && (mDisplayCase->StoreTile(piece.index, piece.suit) ||
+                                         mDisplayCase->IsTileStored(piece.index, piece.suit));
+            if (!kept) {
+                last = piece;
+                break;
+            }
+        }
+        --mSlotsPurchased;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    static const Saver kSavers[] = {&GameState::SaveCollectionSlots, &GameState::SaveCollectionSlotsPurchased};
+    SaveTogether(kSavers, 2, true);
+}
+
+int GameState::NextSlotPrice() const {
+    int i = mSlotsPurchased - kFirstSlotsOwned;
+    return i >= 0 && i < kNumSlotPrices && mSlotsPurchased < kNumCollectionSlots ? mCollectionSlotPrices[i] : -1;
 }
 
 void GameState::PlaceTileInGallery(Tile tile, int i) {
