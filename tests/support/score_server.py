@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Loopback score server for the network tests: the score protocol and faults on demand.
+"""Loopback score and layout-sharing server for the network tests: both protocols and faults on demand.
 
 Listens on 127.0.0.1 with free ports (plain HTTP, and HTTPS with a certificate
 made at start when --tls is given), prints "PORTS <http> <https> <cert>" on
@@ -24,6 +24,14 @@ Paths:
   /echo                       method, path and query, body and user agent, one per line
   /message/<text>             a score reply carrying a message for the user
   /inspect?game=<g>           the deciphered documents submitted for a game
+
+The layout-sharing service, under /ugc (POST forms "game=<g>&c=<document
+enciphered and in Base64>"; every request is recorded before it is answered):
+  /ugc                        the service: headers, get, rate (and abuse reports), upload
+  /ugc/reply/<fixture>        answers with a fixed reply (UGC_FIXTURES)
+  /ugc/slow/<ms>              the service, answered after a delay
+  /ugc/<fault>[/<n>]          one of the faults above: 500, garbage, truncated, reset, big/<n>
+  /ugc/inspect?game=<g>       the deciphered documents of a game's requests, or what was wrong with them
 """
 
 import argparse
@@ -195,6 +203,192 @@ def handle_protocol(args):
     return protocol_error("Unknown action")
 
 
+# The layout-sharing service. A document is one line: the prologue, "<gamecontent>", each parameter as
+# '<param name="..." value="..."/>' after a TAB (an upload's last, "data", without), "</gamecontent>".
+UGC_PROLOGUE = '<?xml version="1.0"?><gamecontent>'
+UGC_DOCUMENT = re.compile(r'^<\?xml version="1\.0"\?><gamecontent>((?:\t<param name="[^"]*" value="[^"]*"/>)*)'
+                          r'(<param name="data" value="[^"]*"/>)?</gamecontent>$')
+UGC_PARAM = re.compile(r'<param name="([^"]*)" value="([^"]*)"/>')
+UGC_ENTITIES = {"&amp;": "&", "&lt;": "<", "&gt;": ">", "&quot;": '"', "&apos;": "'"}
+UGC_SORTS = {"rating_desc": "rating", "age_desc": "age", "num_downloads_desc": "downloads"}
+UGC_REQUESTS = {}  # game -> recorded requests, each its document or what was wrong with it
+UGC_UPLOADS = {}  # game -> layouts uploaded under that game name
+UGC_RATINGS = {}  # game -> (id, rating or "abuse") in order
+UGC_NEXT_ID = [500]
+
+
+def ugc_grid(columns, rows, layers):
+    """Level data of a small pyramid: value, layer, column and row as hexadecimal pairs, each group then '|'."""
+    groups = []
+    for layer in range(layers):
+        for column in range(10 + 2 * layer, 10 + 2 * (columns - layer), 2):
+            for row in range(4 + 2 * layer, 4 + 2 * (rows - layer), 2):
+                groups.append("%02x%02x%02x%02x|" % (1, layer, column, row))
+    return "".join(groups)
+
+
+def ugc_layout(id, name, author, rating, downloads, age, data, description=""):
+    tiles = data.count("|")
+    layers = len({group[2:4] for group in data.split("|") if group})
+    return {"id": id, "name": name, "author": author, "description": description, "rating": rating,
+            "downloads": downloads, "age": age, "data": data, "numtiles": tiles, "numlayers": layers,
+            "gamedifficulty": 3}
+
+
+# The shared layouts every game name starts with; "Empty Lot" is listed but holds no data.
+UGC_CATALOGUE = [
+    ugc_layout(11, "Tea Garden", "Mabel", 9.5, 40, 3, ugc_grid(4, 3, 2), "Two tiers & a pot <of tea>"),
+    ugc_layout(12, "Lighthouse", "Otto", 6.0, 120, 1, ugc_grid(2, 6, 2)),
+    ugc_layout(13, "Empty Lot", "Nell", 2.5, 5, 2, ""),
+    ugc_layout(14, "Café Röstí", "Zoë", 8.0, 80, 4, ugc_grid(6, 2, 1), "Accents: é ö ï"),
+]
+
+
+def ugc_unescape(raw):
+    """A value's text; None when it holds a raw special character or an entity other than the five."""
+    if re.search(r"[<>']", raw) or re.search(r"&(?!(amp|lt|gt|quot|apos);)", raw):
+        return None
+    return re.sub(r"&(amp|lt|gt|quot|apos);", lambda m: UGC_ENTITIES[m.group(0)], raw)
+
+
+def ugc_read(form):
+    """The parameters of a request form, in order, and its document; an error text instead when it is malformed."""
+    if list(form.keys()) != ["game", "c"]:
+        return None, None, "form arguments %s, not game then c" % list(form.keys())
+    try:
+        data = base64.b64decode(form["c"], validate=True)
+    except Exception:
+        return None, None, "c is not Base64"
+    if not data or len(data) % 8:
+        return None, None, "c is not whole cipher blocks"
+    plain = Cipher(Blowfish(KEY), modes.ECB()).decryptor().update(data)
+    pad = plain[-1]
+    if pad < 1 or pad > 8 or plain[-pad:] != bytes([pad]) * pad:
+        return None, None, "c has bad padding (wrong key?)"
+    plain = plain[:-pad]
+    if not plain.endswith(b"\0"):
+        return None, None, "the document is not NUL-terminated"
+    document = plain[:-1].decode("utf-8", errors="replace")
+    if not UGC_DOCUMENT.match(document):
+        return None, document, "malformed document"
+    params = []
+    for name, raw in UGC_PARAM.findall(document):
+        value = ugc_unescape(raw)
+        if value is None:
+            return None, document, "unescaped text in %s" % name
+        params.append((name, value))
+    return params, document, None
+
+
+def ugc_reply(body):
+    return '<?xml version="1.0"?>\n<gamecontent>%s</gamecontent>\n' % body
+
+
+def ugc_error(text):
+    return ugc_reply("<protocolError>%s</protocolError>" % q(text))
+
+
+def ugc_content(layout, with_data):
+    parts = ["<id>%d</id>" % layout["id"], "<author>%s</author>" % q(layout["author"]),
+             "<name>%s</name>" % q(layout["name"]), "<description>%s</description>" % q(layout["description"])]
+    for key in ("numtiles", "numlayers", "gamedifficulty"):
+        parts.append('<attribute name="%s" value="%d"/>' % (key, layout[key]))
+    parts.append("<rating>%.1f</rating><numDownloads>%d</numDownloads>" % (layout["rating"], layout["downloads"]))
+    if with_data and layout["data"]:
+        parts.append("<data>%s</data>" % q(layout["data"]))
+    return "<content>%s</content>" % "".join(parts)
+
+
+def ugc_layouts(game):
+    return UGC_CATALOGUE + UGC_UPLOADS.get(game, [])
+
+
+def ugc_service(game, params):
+    args = dict(params)
+    order = [name for name, _ in params]
+    common = {"game_version", "lang", "ver"}
+    if not common <= set(order) or "action" not in args:
+        return ugc_error("Missing required parameter")
+    if args["ver"] != "1.0":
+        return ugc_error("Unsupported version")
+    action = args["action"]
+    with LOCK:
+        layouts = list(ugc_layouts(game))
+    if action == "headers":
+        if order != ["action", "game_version", "lang", "ver", "max_results", "sort_by"]:
+            return ugc_error("Parameters out of order")
+        key = UGC_SORTS.get(args["sort_by"])
+        if not key:
+            return ugc_error("Unknown sort order")
+        layouts.sort(key=lambda layout: -layout[key])
+        limit = int(args["max_results"])
+        return ugc_reply("".join(ugc_content(layout, False) for layout in layouts[:limit]))
+    if action == "get":
+        if order != ["game_version", "lang", "ver", "action", "id"]:
+            return ugc_error("Parameters out of order")
+        for layout in layouts:
+            if str(layout["id"]) == args["id"]:
+                return ugc_reply(ugc_content(layout, True))
+        return ugc_error("No such layout")
+    if action == "rate":
+        if "abuse" in args:
+            if order != ["action", "id", "game_version", "lang", "ver", "abuse"] or args["abuse"] != "1":
+                return ugc_error("Malformed report")
+            mark = "abuse"
+        else:
+            if order != ["action", "game_version", "lang", "ver", "id", "rating"]:
+                return ugc_error("Parameters out of order")
+            mark = int(args["rating"])
+            if not 0 <= mark <= 10:
+                return ugc_error("Rating out of range")
+        with LOCK:
+            UGC_RATINGS.setdefault(game, []).append((int(args["id"]), mark))
+        return ugc_reply("<rated/>")
+    if action == "upload":
+        expected = ["action", "game_version", "lang", "ver", "guid", "username", "password", "name", "desc",
+                    "attribute_numtiles", "attribute_numlayers", "attribute_gamedifficulty", "data"]
+        if "password" not in args:
+            expected.remove("password")
+        if order != expected:
+            return ugc_error("Parameters out of order")
+        if not re.match(r"^[0-9a-f]{1,8}(-[0-9a-f]{1,8}){3}$", args["guid"]):
+            return ugc_error("Malformed guid")
+        user = args["username"]
+        if not user or ("password" in args and USERS.get(user) != args["password"]):
+            return ugc_reply("<message>That account name or password is not known.</message>"
+                             "<message>Please check them and try again.</message>")
+        with LOCK:
+            UGC_NEXT_ID[0] += 1
+            layout = ugc_layout(UGC_NEXT_ID[0], args["name"], user, 0.0, 0, 1000 + UGC_NEXT_ID[0], args["data"],
+                                args["desc"])
+            UGC_UPLOADS.setdefault(game, []).append(layout)
+        return ugc_reply("<upload>%d</upload>" % layout["id"])
+    return ugc_error("Unknown action")
+
+
+def ugc_many(count):
+    return ugc_reply("".join(ugc_content(ugc_layout(1000 + i, "Shared %d" % i, "Maker", 5.0, i, i,
+                                                    ugc_grid(2, 2, 1)), True) for i in range(count)))
+
+
+# Fixed replies, whatever the request asked.
+UGC_FIXTURES = {
+    "many": ugc_many(120),
+    "error2": ugc_reply(ugc_content(UGC_CATALOGUE[0], False) +
+                        "<content><id>99</id><name>Half</name><protocolError>Busy</protocolError></content>" +
+                        ugc_content(UGC_CATALOGUE[1], False)),
+    "messages": ugc_reply("<message>A</message><message>B</message>"),
+    "markup": ugc_reply("<message>%s</message>" % q("<b>bold</b>")),
+    "upload": ugc_reply("<upload>77</upload>"),
+    "nodata": ugc_reply("<content><id>13</id></content>"),
+    "emptycontent": ugc_reply("<content/>"),
+    "empty": ugc_reply(""),
+    "refused": ugc_error("Not today"),
+    "silent": ugc_reply("<other/>"),
+    "notxml": "This is not the sharing service.\n",
+}
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -233,7 +427,37 @@ class Handler(BaseHTTPRequestHandler):
         elif head == "slow":
             time.sleep(int(parts[1]) / 1000.0)
             self.send_body(handle_protocol(args))
-        elif head == "trickle":
+        elif head == "ugc":
+            self.sharing(parts[1:], args, body)
+        elif not self.fault(head, parts):
+            self.route_rest(head, parts, parsed, args, body)
+
+    def sharing(self, parts, args, body):
+        """The layout-sharing service: the request is recorded, then answered as its path says."""
+        head = parts[0] if parts else ""
+        if head == "inspect":
+            with LOCK:
+                records = list(UGC_REQUESTS.get(args.get("game", ""), []))
+            self.send_body("\n----\n".join(records).encode("utf-8"), 200, "text/plain")
+            return
+        form = dict(urllib.parse.parse_qsl(body.decode("latin-1"), keep_blank_values=True))
+        game = form.get("game", "")
+        params, document, error = ugc_read(form)
+        with LOCK:
+            UGC_REQUESTS.setdefault(game, []).append(document if error is None else "ERROR %s: %s" % (error, document))
+        if head == "slow":
+            time.sleep(int(parts[1]) / 1000.0)
+            head = ""
+        if head == "reply":
+            self.send_body(UGC_FIXTURES[parts[1]])
+        elif head == "":
+            self.send_body(ugc_error(error) if error else ugc_service(game, params))
+        elif not self.fault(head, parts):
+            self.send_body("not here", 404, "text/plain")
+
+    def fault(self, head, parts):
+        """The faults on demand, for either service; False when head names none."""
+        if head == "trickle":
             pause, count = int(parts[1]) / 1000.0, int(parts[2])
             self.send_response(200)
             self.send_header("Content-Length", str(count))
@@ -276,7 +500,16 @@ class Handler(BaseHTTPRequestHandler):
         elif head == "zxml":
             self.send_body(b"ZXML" + struct.pack("<II", 40, 4000) + bytes(range(40)), 200,
                            "application/octet-stream")
-        elif head == "accept":
+        elif head == "big":
+            count = int(parts[1])
+            pattern = bytes(range(ord("A"), ord("Z") + 1))
+            self.send_body((pattern * (count // len(pattern) + 1))[:count], 200, "application/octet-stream")
+        else:
+            return False
+        return True
+
+    def route_rest(self, head, parts, parsed, args, body):
+        if head == "accept":
             self.send_body(reply(""))
         elif head == "empty":
             self.send_body(b"")
@@ -287,10 +520,6 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.end_headers()
             self.wfile.write(b"moved")
-        elif head == "big":
-            count = int(parts[1])
-            pattern = bytes(range(ord("A"), ord("Z") + 1))
-            self.send_body((pattern * (count // len(pattern) + 1))[:count], 200, "application/octet-stream")
         elif head == "manyscores":
             row = ('<score rank="%d" score="%d" name="player%d" data="" serverData="" ver="1.0" '
                    'guid="{0123456789abcdef0123456789abcdef}" anonymous="true"/>')
