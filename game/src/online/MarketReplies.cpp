@@ -34,12 +34,22 @@ double ToRating(const str& text) {
     return v > 10 ? 10 : v;
 }
 
-// False when a protocol error ends the reading.
-bool ReadContent(TXmlNode* content, Layout* layout) {
-    content->ResetChildren();
+// Visits node's children in document order until visit returns false.
+template <class Visit>
+void EachChild(TXmlNode* node, Visit visit) {
+    node->ResetChildren();
     str name;
     TXmlNode* child = nullptr;
-    while (content->GetNextChild(&name, &child)) {
+    while (node->GetNextChild(&name, &child)) {
+        if (!visit(name, child))
+            return;
+    }
+}
+
+// False when a protocol error ends the reading.
+bool ReadContent(TXmlNode* content, Layout* layout) {
+    bool whole = true;
+    EachChild(content, [&](const str& name, TXmlNode* child) {
         str text = child->GetContent();
         if (name == "author") {
             Layout::CopyText(layout->mCreatorName, sizeof layout->mCreatorName, text);
@@ -65,10 +75,11 @@ bool ReadContent(TXmlNode* content, Layout* layout) {
         } else if (name == "numDownloads") {
             layout->mNumDownloads = text.to_int();
         } else if (name == "protocolError") {
-            return false;
+            whole = false;
         }
-    }
-    return true;
+        return whole;
+    });
+    return whole;
 }
 
 }  // namespace
@@ -87,16 +98,18 @@ MarketReplyEnd ReadMarketList(const char* body, unsigned int size, Layout* slots
     TXmlNode* top = GameContent(document, body, size);
     if (!top)
         return MarketReplyEnd::kUnreadable;
-    top->ResetChildren();
-    str name;
-    TXmlNode* child = nullptr;
-    while (*count < capacity && top->GetNextChild(&name, &child)) {
+    MarketReplyEnd end = MarketReplyEnd::kRead;
+    EachChild(top, [&](const str& name, TXmlNode* child) {
+        if (*count >= capacity)
+            return false;
         // A refusal of the whole request ends the list as one inside a
         // content does: the player is told, not shown a short list.
-        if (name == "protocolError")
-            return MarketReplyEnd::kProtocolError;
+        if (name == "protocolError") {
+            end = MarketReplyEnd::kProtocolError;
+            return false;
+        }
         if (name != "content")
-            continue;
+            return true;
         Layout* layout = new Layout();
         layout->ClearData();
         slots[*count] = layout;
@@ -105,12 +118,13 @@ MarketReplyEnd ReadMarketList(const char* body, unsigned int size, Layout* slots
             delete layout;
             slots[*count] = nullptr;
             if (!whole)
-                return MarketReplyEnd::kProtocolError;
-            continue;
+                end = MarketReplyEnd::kProtocolError;
+            return whole;
         }
         ++*count;
-    }
-    return MarketReplyEnd::kRead;
+        return true;
+    });
+    return end;
 }
 
 MarketLayoutReply ReadMarketLayout(const char* body, unsigned int size) {
@@ -120,26 +134,22 @@ MarketLayoutReply ReadMarketLayout(const char* body, unsigned int size) {
     if (!top)
         return reply;
     reply.end = MarketReplyEnd::kRead;
-    top->ResetChildren();
-    str name;
-    TXmlNode* child = nullptr;
-    while (top->GetNextChild(&name, &child)) {
+    EachChild(top, [&](const str& name, TXmlNode* child) {
         if (name == "protocolError") {
             // A refusal stores nothing, whatever came before it.
             reply.end = MarketReplyEnd::kProtocolError;
             reply.data = str();
-            break;
+            return false;
         }
-        if (name != "content")
-            continue;
-        child->ResetChildren();
-        str inner;
-        TXmlNode* data = nullptr;
-        while (child->GetNextChild(&inner, &data)) {
-            if (inner == "data")
-                reply.data = data->GetContent();
+        if (name == "content") {
+            EachChild(child, [&](const str& inner, TXmlNode* data) {
+                if (inner == "data")
+                    reply.data = data->GetContent();
+                return true;
+            });
         }
-    }
+        return true;
+    });
     return reply;
 }
 
@@ -150,24 +160,22 @@ MarketUploadReply ReadMarketUpload(const char* body, unsigned int size) {
     if (!top)
         return reply;
     reply.end = MarketReplyEnd::kRead;
-    top->ResetChildren();
-    str name;
-    TXmlNode* child = nullptr;
-    while (top->GetNextChild(&name, &child)) {
+    EachChild(top, [&](const str& name, TXmlNode* child) {
         if (name == "upload") {
             reply.uploaded = true;
             reply.id = child->GetContent().to_int();
-            break;
+            return false;
         }
         if (name == "protocolError") {
             reply.end = MarketReplyEnd::kProtocolError;
-            break;
+            return false;
         }
         if (name == "message") {
             // The service's words are shown, never obeyed as mark-up.
             reply.messages += ZvEscapeRichText(child->GetContent());
             reply.messages += str("<br>");
         }
-    }
+        return true;
+    });
     return reply;
 }
