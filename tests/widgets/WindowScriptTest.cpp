@@ -113,6 +113,37 @@ TEST(WindowScriptQueue, AWaitWithoutADelaySleepsUntilAMessageAndADelayedOneIsDue
     }
 }
 
+// Native code queues a dialog by Lua text that appends to gCommandQueue. Run
+// while the script waits, the text is injected and the script waits again;
+// run while the script runs (a button's command calling into native code),
+// it runs at once and the script reaches its wait afterwards. Either way the
+// command runs at the next pass, with no message to wake the script.
+TEST(WindowScriptQueue, ACommandQueuedByNativeTextRunsAtTheNextPassWithoutAMessage) {
+    const char* const kQueue = "gQueued = function()\tLog('queued ran');end;table.insert( gCommandQueue, gQueued );";
+    for (const char* wait : {"WaitForMessage()", "WaitForMessage(60000)"}) {
+        for (bool whileRunning : {false, true}) {
+            std::string what = std::string(wait) + (whileRunning ? ", queued while running" : ", queued while waiting");
+            RunEngine([&](TPlatform* p, TWindowManager* wm) {
+                wintest::DrivenTime time(5000);
+                TWindowScript* s = wm->GetScript();
+                ASSERT_TRUE(Lua(s, kLogText));
+                s->SetGlobalString(str("gQueueText"), str(kQueue));
+                std::string run = whileRunning ? "assert(loadstring(gQueueText))() " : "";
+                ASSERT_TRUE(StartCoroutine(s, "function() " + run + "while true do " + wait + " end end"));
+                ASSERT_EQ(s->GetWaitState(), TWindowScript::kWaitMessage) << what;
+                if (!whileRunning) {
+                    EXPECT_EQ(s->DoLuaString(str(kQueue)), 0) << what;
+                }
+                EXPECT_EQ(s->TimeUntilDue(), 0) << what;
+                Pass(p, wm);
+                EXPECT_EQ(Log(s), (Lines{"queued ran"})) << what;
+                // With the queue empty the wait sleeps as asked.
+                EXPECT_EQ(s->TimeUntilDue(), std::string(wait) == "WaitForMessage()" ? TTask::kNotDue : 60000) << what;
+            });
+        }
+    }
+}
+
 TEST(WindowScriptQueue, MessageArrivingDuringAYieldIsKeptForTheNextWait) {
     RunEngine([](TPlatform* p, TWindowManager* wm) {
         TWindowScript* s = wm->GetScript();

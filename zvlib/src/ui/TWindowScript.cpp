@@ -549,7 +549,11 @@ str TWindowScript::LuaGetString(str id, str p1, str p2, str p3, str p4, str p5) 
 int TWindowScript::HandleGetMessage(lua_State* L) {
     // A nil delay (WaitForMessage() passes its missing one on) waits for a
     // message like no argument: polling on every pass would keep the program awake.
-    if (lua_gettop(L) == 1 && !lua_isnil(L, 1)) {
+    // A command queued while the script ran (native Lua text opening a
+    // dialog, say) runs at the next pass, not after the next message or delay.
+    if (QueuedCommands() > 0) {
+        SetDelay(0, true, true, false);
+    } else if (lua_gettop(L) == 1 && !lua_isnil(L, 1)) {
         int64_t delay = LPCD::ToInt64(lua_tonumber(L, 1));
         delay = std::max<int64_t>(0, std::min<int64_t>(delay, INT32_MAX));
         SetDelay(unsigned(delay), true, true, false);
@@ -570,6 +574,14 @@ void TWindowScript::PushMessage(TMessage* message) {
         return;
     }
     LPCD::Push(L, message);
+}
+
+size_t TWindowScript::QueuedCommands() const {
+    lua_State* L = GetState();
+    lua_getglobal(L, "gCommandQueue");
+    size_t count = lua_istable(L, -1) ? lua_objlen(L, -1) : 0;
+    lua_pop(L, 1);
+    return count;
 }
 
 void TWindowScript::AppendToQueue(const char* queue) {

@@ -95,6 +95,8 @@ private:
     int Post(lua_State* L, bool toParent);
     // Appends the value on top of the state's stack to the global table.
     void AppendToQueue(const char* queue);
+    // The entries of gCommandQueue.
+    size_t QueuedCommands() const;
     // Pushes the message as Lua sees it; a posted wrapper gives back its own
     // value and is deleted.
     void PushMessage(TMessage* message);
