@@ -1,13 +1,14 @@
 // GameWindowTypes: the registration table; each class fills its own row when it joins the game.
 #include "app/GameWindowTypes.h"
 
+#include "play/TGame.h"
 #include "widgets/TSlider.h"
 #include "windows/TWindowManager.h"
 
 namespace {
 
 const TGameWindowType kTypes[] = {
-    {"GameWindow", nullptr},
+    {"GameWindow", &TGame::ClassId},
     {"EditorWindow", nullptr},
     {"HelpWindow", nullptr},
     {"MainMenu", nullptr},

@@ -1,24 +1,102 @@
-// TTile: a tile face's images, names, money value, diamonds and appraisal texts, and the uncle's random gift (the catalogue's statics).
+// TTile: the tile window (body and face, hover, press, drag and secondary clicks) and the catalogue of faces (images, names, values, diamonds, appraisal texts).
 #pragma once
 #include "board/Tile.h"
 #include "core/str.h"
+#include "widgets/TImage.h"
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
+#include <optional>
+
 class GameState;
+class TGame;
 class TTexture;
+class TTileManager;
 
 // Which texts of a face to show: 0 the "b" set (any face, during play),
 // every other value the "c" set (a collected piece, with its value).
 enum EAppraisalType : int { kAppraisalB = 0, kAppraisalC = 1 };
 
-// The catalogue half of the tile window class. Every face of a suit and
-// index inside the catalogue has an image path and a name; the name keys its
-// texts and amount in the string table. Faces outside the catalogue have
-// the empty path and name and are never looked up: their texts are empty,
-// their amount 0 and their face texture empty.
-class TTile {
+// A tile the player sees: on the board, on the speed round's conveyor
+// (off-board), or the gallery's carrier of a piece (no board). It has no
+// window identity of its own: it answers as a TImage. The board owns the
+// rules; the tile only asks it, and a tile without a board never does.
+//
+// The statics are the catalogue: every face of a suit and index inside the
+// catalogue has an image path and a name; the name keys its texts and
+// amount in the string table. Faces outside the catalogue have the empty
+// path and name and are never looked up: their texts are empty, their
+// amount 0 and their face texture empty.
+class TTile : public TImage {
 public:
+    // The face on a board tile, drawn at the single-precision 11/15.
+    static constexpr float kFaceScale = 0.73333335f;
+    // A drag starts past this many pixels from the press on both axes.
+    static constexpr int kDragThreshold = 5;
+    // A dragged tile's corner lies this far left of and above the pointer.
+    static constexpr int kDragGrip = 25;
+
+    // A tile at rest of that face, sized to its body; cell (0, 0, 0), home
+    // (0, 0). An off-board tile takes its look from InitMediumTile.
+    TTile(TTileManager* board, int suit, int index, bool offBoard);
+    ~TTile() override;
+    // A tile ignores the image window's style keys.
+    void Init(TWindowStyle& style) override;
+    // Body, then face on its raised top; nothing for a removed tile or a
+    // missing image.
+    void Draw() override;
+    bool OnMouseDown(const TPoint& point) override;
+    bool OnExtendedMouseEvent(const TPoint& point, TMouseCodes::ExtendedMouseEvents event) override;
+    bool OnMouseUp(const TPoint& point) override;
+    bool OnMouseMove(const TPoint& point) override;
+    bool OnMouseLeave() override;
+
+    // Loads the face and the body of that name (below the tile folder) and
+    // takes the body's size. During the unfinished tutorial level a hint
+    // body is kept: from then on the tile rests on its hint body.
+    void InitTile(const char* body);
+    // The resting body of the tile's kind.
+    void InitTile();
+    // The conveyor's look: the head-on body and the face at full size.
+    void InitMediumTile();
+    // Sets the selected flag and shows the lit body.
+    void Select(bool selected);
+    // Clears the selected flag, shows the resting body and stops listening
+    // to the pointer.
+    void DeSelect();
+    // Free by the board's rule at its cell; false when removed or without a board.
+    bool AmIClear() const;
+    // The resting and the lit body of the tile's kind: antique (suit 78 and
+    // up), the uncle's gift (suit 0), ordinary.
+    const char* RestingBody() const;
+    const char* LitBody() const;
+
+    // The tile's own face in the catalogue.
+    str FormatFileName() const { return FormatFileName(mSuit, mIndex); }
+    str GetAppraisalTitle(EAppraisalType type) const { return GetAppraisalTitle(type, mSuit, mIndex); }
+    str GetAppraisalBody(EAppraisalType type) const { return GetAppraisalBody(type, mSuit, mIndex); }
+
+    TTileManager* mTileManager;  // not owned; null for the gallery's carrier
+    boost::shared_ptr<TTexture> mFace;
+    boost::shared_ptr<TTexture> mBackground;
+    int mSuit;
+    int mIndex;
+    bool mOffBoard;
+    bool mRemoved = false;
+    bool mHighlighted = false;
+    bool mSelected = false;
+    bool mKeepHint = false;
+    bool mPressed = false;
+    bool mDragging = false;
+    std::optional<TPoint> mPressPoint;  // in tile coordinates
+    TPoint mHomePos;                    // resting top-left corner, in the parent's coordinates
+    int16_t mColumn = 0;
+    int16_t mRow = 0;
+    int16_t mLayer = 0;
+    float mAlpha = 1.0f;
+    float mFaceScale = 1.0f;
+
     // Folder of all tile images, below the assets root.
     static const char* const mTileFolder;
     // Blank tile bodies, below the tile folder, each under the one spelling
@@ -70,4 +148,13 @@ public:
     // each suit as likely, that is not among the state's ten recent gifts
     // (any face without a state).
     static Tile GetRandomTile(const GameState* state);
+
+private:
+    // Starts the drag when a pending press lies past the threshold from
+    // the point.
+    bool StartDragPast(const TPoint& point);
+    // The tutorial level's suits that wait for their tutorial before a drop
+    // or a secondary click may take them.
+    bool HeldByTutorial() const;
+    TGame* Game() const;
 };
