@@ -47,7 +47,7 @@ struct TLight {
 };
 
 // All drawing goes into an off-screen target of the display's size that
-// persists between frames; EndDraw's present step scales it into the window
+// persists between frames; EndFrame's present step scales it into the window
 // with its aspect kept. Render targets draw into a scratch framebuffer whose
 // rows are the texture's rows, then copy back. Nothing here touches OpenGL
 // until SetDisplay finds a current context; without one every drawing call
