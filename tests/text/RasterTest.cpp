@@ -288,3 +288,46 @@ TEST(SpanRasteriser, GlyphsMatchFreeTypeCoverageWithinTolerance) {
     EXPECT_LE(sumDiff / pixels, 1.0);
     EXPECT_LE(worstInk, 0.08);
 }
+
+// Colour pixels take each pixel's coverage level as alpha over what was there:
+// channel = (channel * (255 - a) + colour * a) / 255 with a = level * the
+// colour's alpha / 255 (rounded), the pixel's own alpha kept, whatever path
+// the rows are read out by.
+TEST(SpanRasteriser, ColourPixelsBlendEachLevelOverWhatWasThere) {
+    std::unique_ptr<TMvecFont> font(zvtext::FontFromBytes(zvtext::BuiltinFontBytes()));
+    TZvMiniVecDraw vd;
+    const TColor colour(0.2f, 0.6f, 0.9f, 0.6f);
+    const TColor32 ink(colour);
+    for (int size : {12, 24, 48}) {
+        const float scale = 0.8f * float(size) * 4 / (font->GetAscent() + font->GetDescent());
+        vd.mScaleX = vd.mScaleY = scale;
+        const int w = size * 2 + 3, h = size * 2;
+        for (const char* s = "AgW@e"; *s; ++s) {
+            const unsigned char* program = font->GetGlyphData(font->GetGlyphIndex((unsigned char)*s));
+            std::vector<unsigned char> levels(size_t(w) * size_t(h), 0);
+            vd.SetColor(1, TColor(1, 1, 1, 1), 1.0f);
+            vd.StartCoverage(3, float(size) * 1.4f, levels.data(), w, h, w);
+            vd.Draw(program, 0, 0, false);
+            vd.Stop();
+            Canvas c(w, h);
+            for (size_t i = 0; i < c.px.size(); ++i)
+                c.px[i] = uint8_t(i * 37 % 251);
+            const std::vector<unsigned char> before = c.px;
+            Draw(vd, c, program, 3, float(size) * 1.4f, 0, 0, false, colour);
+            const unsigned fa = ink.Alpha();
+            const unsigned want[3] = {ink.Blue(), ink.Green(), ink.Red()};
+            int lit = 0;
+            for (size_t p = 0; p < levels.size(); ++p) {
+                const unsigned a = (levels[p] * fa + 127) / 255;
+                lit += levels[p] != 0;
+                for (int k = 0; k < 3; ++k) {
+                    const unsigned old = before[p * 4 + size_t(k)];
+                    ASSERT_EQ(c.px[p * 4 + size_t(k)], (old * (255 - a) + want[k] * a) / 255)
+                        << *s << " at " << size << " px, pixel " << p << " channel " << k;
+                }
+                ASSERT_EQ(c.px[p * 4 + 3], before[p * 4 + 3]);
+            }
+            EXPECT_GT(lit, size) << *s;
+        }
+    }
+}

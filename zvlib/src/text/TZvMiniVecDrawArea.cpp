@@ -145,8 +145,49 @@ int ReadCoverageRow(int32_t* cell, int from, int to, unsigned char* line, int ba
     *sum = _mm_cvtsi128_si32(carry);
     return i;
 }
+// Blends the colour at each level of [from, to) into B, G, R, A pixels (their
+// alpha kept), four pixels at a time, exactly as one pixel at a time would;
+// levels read are cleared. Returns the first level not read.
+int BlendLevels(unsigned char* levels, int from, int to, unsigned char* pixels, TColor32 colour) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1), round = _mm_set1_epi16(127), full = _mm_set1_epi16(255);
+    const __m128i alpha = _mm_set1_epi16(int16_t(colour.Alpha()));
+    // The colour per channel, and which lanes take the blend (not alpha's).
+    const __m128i ink = _mm_setr_epi16(colour.Blue(), colour.Green(), colour.Red(), 0, colour.Blue(), colour.Green(),
+                                       colour.Red(), 0);
+    const __m128i blended = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    // x / 255 rounded down, exact for x below 65535.
+    auto div255 = [&](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8);
+    };
+    auto blend = [&](__m128i px, __m128i a) {
+        const __m128i keep =
+            _mm_or_si128(_mm_and_si128(blended, _mm_sub_epi16(full, a)), _mm_andnot_si128(blended, full));
+        return div255(_mm_add_epi16(_mm_mullo_epi16(px, keep), _mm_mullo_epi16(ink, _mm_and_si128(blended, a))));
+    };
+    int i = from;
+    for (; i + 4 <= to; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, levels + i, 4);
+        if (!four)
+            continue;
+        std::memset(levels + i, 0, 4);
+        // Each pixel's alpha, (level * colour alpha + 127) / 255, in all four of its lanes.
+        const __m128i l = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
+        const __m128i a = div255(_mm_add_epi16(_mm_mullo_epi16(l, alpha), round));
+        const __m128i pairs = _mm_unpacklo_epi16(a, a);
+        const __m128i lo = _mm_unpacklo_epi32(pairs, pairs), hi = _mm_unpackhi_epi32(pairs, pairs);
+        __m128i* out = reinterpret_cast<__m128i*>(pixels + size_t(i) * 4);
+        const __m128i px = _mm_loadu_si128(out);
+        const __m128i p01 = blend(_mm_unpacklo_epi8(px, zero), lo);
+        const __m128i p23 = blend(_mm_unpackhi_epi8(px, zero), hi);
+        _mm_storeu_si128(out, _mm_packus_epi16(p01, p23));
+    }
+    return i;
+}
 #else
 int ReadCoverageRow(int32_t*, int from, int, unsigned char*, int, int32_t*) { return from; }
+int BlendLevels(unsigned char*, int from, int, unsigned char*, TColor32) { return from; }
 #endif
 
 }  // namespace
@@ -313,7 +354,10 @@ bool TZvMiniVecDraw::DrawPlain(unsigned char const* program, int gx, int gy) {
                 cell[i] = 0;
                 levels[i] = uint8_t(CoverageLevel(sum));
             }
-            for (i = from; i < to; ++i) {
+            i = from;
+            if (!mCoverageOnly && !mReplacePixels)
+                i = BlendLevels(levels, from, to, line + size_t(baseX) * 4, full);
+            for (; i < to; ++i) {
                 const unsigned l = levels[i];
                 if (!l)
                     continue;
