@@ -1,4 +1,4 @@
-// The mixer on its own: levels, saturation, rate and channel conversion, the end-of-buffer callback.
+// The mixer on its own: levels, saturation, rate and channel conversion, the end-of-buffer callback, queued buffers.
 #include "sound/TSoundMixer.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +217,136 @@ TEST(SoundMixer, WallClockTellsWhenItsBufferEndsAndThenOnceThatItEnded) {
     EXPECT_EQ(mixer.TimeUntilPlayed(), -1);
     EXPECT_TRUE(mixer.IsPlayed(id));
     EXPECT_EQ(wakes, 0);  // no other thread to wake
+}
+
+// A sound split into queued buffers plays exactly as the sound in one buffer:
+// no gap and, resampled, the same interpolation across every seam.
+struct SplitCase {
+    int rate;
+    int channels;
+    std::vector<uint32_t> pieces;
+};
+
+TEST(SoundMixer, QueuedBuffersPlayAsOneBuffer) {
+    const SplitCase cases[] = {
+        {44100, 1, {100, 50, 1, 30}},
+        {44100, 2, {64, 64, 64}},
+        {22050, 1, {100, 37, 63}},
+        {32000, 2, {7, 200, 13}},
+        {48000, 1, {3, 1, 1, 95}},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.rate);
+        uint32_t total = 0;
+        for (uint32_t n : c.pieces)
+            total += n;
+        std::vector<int16_t> ramp(size_t(total) * size_t(c.channels));
+        for (size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = int16_t(int(i * 37 % 20000) - 10000);
+        int outFrames = int(int64_t(total) * 44100 / c.rate) + 64;
+
+        TSoundMixer whole;
+        whole.SetOutput(44100, 2);
+        int one = whole.OpenChannel();
+        whole.PlayBuffer(one, Block(ramp), total, c.channels, c.rate);
+        whole.QueueCallback(one);
+        std::vector<int16_t> expected = Render(whole, outFrames);
+
+        TSoundMixer split;
+        split.SetOutput(44100, 2);
+        int id = split.OpenChannel();
+        size_t at = 0;
+        for (size_t k = 0; k < c.pieces.size(); ++k) {
+            size_t n = size_t(c.pieces[k]) * size_t(c.channels);
+            TSampleBlock piece = Block(std::vector<int16_t>(ramp.begin() + long(at), ramp.begin() + long(at + n)));
+            if (k == 0)
+                split.PlayBuffer(id, piece, c.pieces[k], c.channels, c.rate);
+            else
+                EXPECT_TRUE(split.QueueBuffer(id, piece, c.pieces[k]));
+            at += n;
+        }
+        EXPECT_EQ(split.QueuedBuffers(id), int(c.pieces.size()));
+        split.QueueCallback(id);
+        EXPECT_EQ(Render(split, outFrames), expected);
+        EXPECT_TRUE(split.IsPlayed(id));
+        EXPECT_EQ(split.QueuedBuffers(id), 0);
+    }
+}
+
+TEST(SoundMixer, QueueHoldsItsMostAndEachEndFreesASlot) {
+    TSoundMixer mixer;
+    mixer.SetOutput(44100, 2);
+    int wakes = 0;
+    mixer.SetPlayedWake([](void* count) { ++*static_cast<int*>(count); }, &wakes);
+    int id = mixer.OpenChannel();
+    EXPECT_FALSE(mixer.QueueBuffer(id, Block(Constant(10, 1, 1)), 10));  // no format yet
+    mixer.PlayBuffer(id, Block(Constant(100, 1, 1)), 100, 1, 44100);
+    for (int i = 1; i < TSoundMixer::kMaxQueued; ++i)
+        EXPECT_TRUE(mixer.QueueBuffer(id, Block(Constant(100, 1, int16_t(i + 1))), 100));
+    EXPECT_FALSE(mixer.QueueBuffer(id, Block(Constant(100, 1, 9)), 100));
+    EXPECT_EQ(mixer.QueuedBuffers(id), TSoundMixer::kMaxQueued);
+    // The device thread wakes the main thread as each buffer ends with more behind it.
+    std::vector<int16_t> out = Render(mixer, 250);
+    EXPECT_EQ(wakes, 1);  // one render, one wake however many ended
+    EXPECT_EQ(mixer.QueuedBuffers(id), TSoundMixer::kMaxQueued - 2);
+    EXPECT_EQ(out[2 * 99], 1);
+    EXPECT_EQ(out[2 * 100], 2);
+    EXPECT_EQ(out[2 * 249], 3);
+    EXPECT_TRUE(mixer.QueueBuffer(id, Block(Constant(100, 1, 9)), 100));
+    Render(mixer, 50);
+    EXPECT_EQ(wakes, 2);
+    EXPECT_EQ(mixer.GetPosition(id), 0u);  // at the start of the fourth
+    // The last one ends with no callback queued: no wake, the channel idles.
+    Render(mixer, 100 * TSoundMixer::kMaxQueued);
+    EXPECT_FALSE(mixer.IsPlaying(id));
+    EXPECT_EQ(mixer.QueuedBuffers(id), 0);
+    EXPECT_FALSE(mixer.IsPlayed(id));
+}
+
+// A channel that ran dry starts again with the next buffer queued; one that
+// was paused and quieted takes buffers but stays silent until resumed.
+TEST(SoundMixer, BufferQueuedOnAnIdleChannelStartsIt) {
+    TSoundMixer mixer;
+    mixer.SetOutput(44100, 2);
+    int id = mixer.OpenChannel();
+    mixer.PlayBuffer(id, Block(Constant(10, 1, 5)), 10, 1, 44100);
+    Render(mixer, 20);
+    EXPECT_FALSE(mixer.IsPlaying(id));
+    EXPECT_TRUE(mixer.QueueBuffer(id, Block(Constant(10, 1, 6)), 10));
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    EXPECT_EQ(Render(mixer, 1)[0], 6);
+
+    mixer.Pause(id);
+    mixer.Quiet(id);
+    EXPECT_EQ(mixer.QueuedBuffers(id), 0);
+    EXPECT_TRUE(mixer.QueueBuffer(id, Block(Constant(10, 1, 7)), 10));
+    EXPECT_EQ(Render(mixer, 5)[0], 0);
+    mixer.Resume(id);
+    EXPECT_EQ(Render(mixer, 5)[0], 7);
+    EXPECT_EQ(mixer.GetPosition(id), 5u);
+}
+
+// Without a device thread, time moves the queue on: the main thread is told
+// when the buffer that plays ends with more behind it, then once that it did.
+TEST(SoundMixer, AdvanceMovesThroughTheQueueAndTellsEachEnd) {
+    TSoundMixer mixer;
+    mixer.SetOutput(44100, 2);
+    int id = mixer.OpenChannel();
+    mixer.PlayBuffer(id, Block(Constant(4410, 1, 1)), 4410, 1, 22050);  // 200 ms
+    EXPECT_EQ(mixer.TimeUntilPlayed(), -1);
+    EXPECT_TRUE(mixer.QueueBuffer(id, Block(Constant(2205, 1, 2)), 2205));  // 100 ms
+    EXPECT_EQ(mixer.TimeUntilPlayed(), 200);
+    mixer.Advance(44100 / 10);
+    EXPECT_EQ(mixer.TimeUntilPlayed(), 100);
+    mixer.Advance(44100 / 10 + 44100 / 20);
+    EXPECT_EQ(mixer.TimeUntilPlayed(), 0);  // the first ended: refill now
+    EXPECT_EQ(mixer.QueuedBuffers(id), 1);
+    EXPECT_EQ(mixer.GetPosition(id), 1102u);
+    EXPECT_EQ(mixer.TimeUntilPlayed(), -1);  // the last, no callback behind it
+    mixer.QueueCallback(id);
+    EXPECT_EQ(mixer.TimeUntilPlayed(), 50);
+    mixer.Advance(int64_t(1) << 40);
+    EXPECT_TRUE(mixer.IsPlayed(id));
 }
 
 }  // namespace

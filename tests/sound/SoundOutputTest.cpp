@@ -103,6 +103,39 @@ TEST(SoundOutput, TwoTonesMixWithoutClipping) {
         EXPECT_LT(soundtest::AmplitudeAt(x, product, rate), 0.005 * expected) << product;
 }
 
+// A streamed track through the device thread: its buffers are refilled from
+// the main thread's passes, 20 ms apart, as frames would come, and the tone
+// reaches the driver whole: every 50 ms of it at its level, no gap.
+TEST(SoundOutput, StreamedTrackReachesTheDiskDriverWithoutAGap) {
+    SoundWorld world;
+    world.AddTone("audio/music/long.ogg", 440, 12.0, 44100, 2, 0.5);
+    ASSERT_TRUE(world.Start("disk"));
+    int rate = world.Mixer()->OutputRate();
+    int channels = world.Mixer()->OutputChannels();
+    boost::shared_ptr<TSound> music = TSound::Get("audio/music/long.ogg", true, 1001);
+    ASSERT_TRUE(music && music->GetData()->IsStreamed());
+    ASSERT_TRUE(music->Play(true));
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
+        world.Manager()->HandleNotifications();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    world.Stop();
+
+    std::vector<double> left = soundtest::Channel(soundtest::ReadSamples(world.DiskFile()), channels, 0);
+    long onset = soundtest::FirstLoud(left, 200);
+    ASSERT_GE(onset, 0);
+    ASSERT_GT(long(left.size()), onset + 2 * rate);
+    double expected = 0.5 * kFull / sqrt(2.0);
+    long window = rate / 20;
+    int quiet = 0;
+    for (long at = onset + window; at + window <= onset + 2 * rate; at += window) {
+        std::vector<double> x(left.begin() + at, left.begin() + at + window);
+        quiet += std::fabs(soundtest::Rms(x) - expected) > 0.03 * expected;
+    }
+    EXPECT_EQ(quiet, 0);
+}
+
 double CpuSeconds() {
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
@@ -173,6 +206,33 @@ TEST(SoundMemory, MusicTrackCostsItsDecodedSize) {
            data->GetLength(), data->GetRate(), data->GetChannels(), data->GetDecodedBytes(), data->GetCapacity(),
            before, after, after - before);
     EXPECT_LT(after - before, data->GetCapacity() / 1024 + 2048);
+}
+
+// The same track streamed holds no samples: a playing loop costs its decoder
+// and a few short buffers, whatever the track's length.
+TEST(SoundMemory, StreamedMusicTrackCostsItsBuffersOnly) {
+    SoundWorld world;
+    std::string track = zvtest::ReadFile(MusicDir() + "/music_mainmenu.ogg");
+    if (track.empty())
+        track = soundtest::EncodeOgg(soundtest::Tone(220, 60.0, 44100, 2, 0.3), 2, 44100, 0.3f);
+    world.AddAsset("audio/music/track.ogg", track);
+    ASSERT_TRUE(world.Start());
+    long before = ResidentKiB();
+    boost::shared_ptr<TSound> music = TSound::Get("audio/music/track.ogg", true, 1001);
+    ASSERT_TRUE(music && music->GetData()->IsStreamed());
+    ASSERT_TRUE(music->Play(true));
+    for (int pass = 0; pass < 3 * TSoundStream::kStreamBuffers; ++pass) {
+        world.Mixer()->Advance(world.Mixer()->OutputRate() / 4);
+        world.Manager()->HandleNotifications();
+    }
+    long after = ResidentKiB();
+    const TSoundData* data = music->GetData();
+    long decoded = long(data->GetLength() * data->GetRate() * data->GetChannels() * 2 / 1024);
+    printf("music track streamed: %.1f s (%ld KiB decoded whole); resident %ld KiB -> %ld KiB (+%ld KiB) while it "
+           "plays\n",
+           data->GetLength(), decoded, before, after, after - before);
+    EXPECT_EQ(world.Manager()->GetStreamCount(), 1u);
+    EXPECT_LT(after - before, 2048);
 }
 
 // The seven location tracks the game keeps loaded, when the asset pipeline has made them.

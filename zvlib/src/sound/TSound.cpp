@@ -1,4 +1,4 @@
-// TSound: a sound or music asset, decoded whole from Ogg Vorbis, played any number of times at once.
+// TSound: a sound or music asset from Ogg Vorbis, decoded whole or streamed, played any number of times at once.
 #include "sound/TSound.h"
 
 #include "assets/TAssetManager.h"
@@ -6,6 +6,7 @@
 #include "platform/TPlatform.h"
 #include "sound/OggCallbacks.h"
 #include "sound/TMemSpooler.h"
+#include "sound/TOggSpooler.h"
 #include "sound/TSoundData.h"
 #include "sound/TSoundInstance.h"
 #include "sound/TSoundManager.h"
@@ -50,7 +51,7 @@ boost::shared_ptr<TSound> TSound::InternalNew(str key) {
     return sound;
 }
 
-boost::shared_ptr<TSound> TSound::Get(str name, bool, int type) {
+boost::shared_ptr<TSound> TSound::Get(str name, bool streamed, int type) {
     if (name.length() == 0)
         return boost::shared_ptr<TSound>();
     int query = name.find('?');
@@ -69,12 +70,12 @@ boost::shared_ptr<TSound> TSound::Get(str name, bool, int type) {
     sound->mData->mType = type;
     if (name.find(str(".ogg"), str::kIgnoreCase) < 0)
         return boost::shared_ptr<TSound>();
-    if (!sound->Load(name))
+    if (!sound->Load(name, streamed))
         return boost::shared_ptr<TSound>();
     return sound;
 }
 
-bool TSound::Load(str name) {
+bool TSound::Load(str name, bool streamed) {
     TFile* file = zv_open(name.c_str(), 0);
     if (!file) {
         WriteDbg("OGG file not found: %s", name.c_str());
@@ -101,15 +102,17 @@ bool TSound::Load(str name) {
         data->mRate = int32_t(info->rate);
         data->mChannels = int32_t(info->channels);
         data->mLength = length;
+        // Only the format is kept of a streamed sound; each playback opens the file again.
+        data->mStreamed = streamed && length > kStreamAboveSeconds;
         // The tenth of a second is the single-precision constant, widened.
         capacity = (length + double(0.1f)) * data->mChannels * data->mRate * 2;
-        good = capacity >= 0 && capacity <= double(kMaxDecodedBytes);
+        good = data->mStreamed || (capacity >= 0 && capacity <= double(kMaxDecodedBytes));
         if (!good)
             WriteDbg("OGG file too long: %s", name.c_str());
     } else {
         WriteDbg("OGG file could not be read: %s", name.c_str());
     }
-    if (good) {
+    if (good && !data->mStreamed) {
         data->mCapacity = int32_t(capacity);
         size_t words = (size_t(data->mCapacity) + 4 + 1) / 2;
         data->mBuffer.reset(new int16_t[words]());
@@ -158,7 +161,18 @@ boost::shared_ptr<TSoundInstance> TSound::Play(bool loop) {
         WriteDbg("TSound error: No Sound Manager");
         return boost::shared_ptr<TSoundInstance>();
     }
-    TMemSpooler* spooler = new TMemSpooler(mData);
+    TStreamSpooler* spooler = nullptr;
+    if (mData->IsStreamed()) {
+        TOggSpooler* file = new TOggSpooler(mData);
+        if (!file->Open()) {
+            WriteDbg("OGG file could not be opened: %s", mData->GetFileName().c_str());
+            file->Destroy();
+            return boost::shared_ptr<TSoundInstance>();
+        }
+        spooler = file;
+    } else {
+        spooler = new TMemSpooler(mData);
+    }
     TSoundStream* stream = new TSoundStream(platform, spooler, loop, mData->mType, mData);
     boost::shared_ptr<TSoundInstance> instance(new TSoundInstance(stream));
     instance->mSound = boost::static_pointer_cast<TSound>(weak_from_this().lock());

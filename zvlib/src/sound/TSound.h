@@ -1,4 +1,4 @@
-// TSound: a sound or music asset, decoded whole from Ogg Vorbis, played any number of times at once.
+// TSound: a sound or music asset from Ogg Vorbis, decoded whole or streamed, played any number of times at once.
 #pragma once
 #include "assets/TAsset.h"
 #include "core/str.h"
@@ -18,9 +18,11 @@ public:
 
     ZV_DECLARE_CLASS()
 
-    // The shared sound for a file and type, from the cache or newly decoded;
-    // empty on failure. "?group=N" in the name sets the type. The bool has no
-    // effect.
+    // The shared sound for a file and type, from the cache or newly read;
+    // empty on failure. "?group=N" in the name sets the type. Streamed, a
+    // sound longer than kStreamAboveSeconds keeps no samples: each playback
+    // decodes the file as it plays. Anything else is decoded whole now. A
+    // sound in the cache is returned as it was made, whatever streamed says.
     static boost::shared_ptr<TSound> Get(str name, bool streamed, int type);
     // A new playback's handle, or empty.
     boost::shared_ptr<TSoundInstance> Play(bool loop);
@@ -38,9 +40,12 @@ public:
 
     // Decoded sizes above this are refused (about 25 minutes of stereo at 44.1 kHz).
     static const int32_t kMaxDecodedBytes = 256 * 1024 * 1024;
+    // Shorter sounds are decoded whole even when asked streamed: they cost
+    // little memory, and playing them then costs no file or decoder.
+    static constexpr double kStreamAboveSeconds = 10.0;
 
 private:
-    bool Load(str name);
+    bool Load(str name, bool streamed);
 
     boost::shared_ptr<TSoundData> mData;
 };

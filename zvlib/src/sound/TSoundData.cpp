@@ -1,4 +1,4 @@
-// TSoundData: a sound's decoded samples and its set of live playbacks.
+// TSoundData: a sound's decoded samples (or, streamed, only its format) and its set of live playbacks.
 #include "sound/TSoundData.h"
 
 #include "sound/TSound.h"

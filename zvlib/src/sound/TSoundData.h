@@ -1,4 +1,4 @@
-// TSoundData: a sound's decoded samples and its set of live playbacks.
+// TSoundData: a sound's decoded samples (or, streamed, only its format) and its set of live playbacks.
 #pragma once
 #include "core/str.h"
 #include "sound/TSoundMixer.h"
@@ -33,6 +33,8 @@ public:
     int32_t GetChannels() const { return mChannels; }
     double GetLength() const { return mLength; }
     int32_t GetType() const { return mType; }
+    // No samples are held: each playback decodes the file as it plays.
+    bool IsStreamed() const { return mStreamed; }
     const str& GetFileName() const { return mFileName; }
     size_t GetPlaybackCount() const { return mPlaybacks.size(); }
 
@@ -50,4 +52,5 @@ public:
     OggVorbis_File* mDecoder = nullptr;
     str mFileName;
     TSound* mOwner = nullptr;
+    bool mStreamed = false;
 };

@@ -111,6 +111,10 @@ void TSoundManager::HandleNotifications() {
 int32_t TSoundManager::TimeUntilNotification() const {
     if (!mInitialised || mData->mStreams.empty())
         return -1;
+    for (const boost::shared_ptr<TSoundStream>& stream : mData->mStreams) {
+        if (stream->WantsRefill())
+            return 0;
+    }
     return mData->mMixer->TimeUntilPlayed();
 }
 
@@ -124,6 +128,7 @@ void TSoundManager::InternalHandleNotifications(bool) {
         if (i >= streams.size())
             continue;  // an owner's notice removed streams behind us
         boost::shared_ptr<TSoundStream> stream = streams[i];
+        stream->Refill();
         if (!stream->IsBufferPlayed())
             continue;
         if (stream->IsLooping()) {

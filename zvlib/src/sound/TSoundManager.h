@@ -37,13 +37,14 @@ public:
     void StopStream(boost::shared_ptr<TSoundStream> stream);
     // Does nothing.
     void StopStreamDelayed(boost::shared_ptr<TSoundStream> stream);
-    // Re-queues looping streams whose buffer has played and ends the others.
-    // The event pump calls it on every idle pass.
+    // Refills streamed playbacks (a buffer each at most), re-queues looping
+    // streams whose buffer has played and ends the others. The event pump
+    // calls it on every idle pass.
     void HandleNotifications();
     void InternalHandleNotifications(bool);
-    // Milliseconds until HandleNotifications has a played buffer to handle;
-    // -1 when no sound will end by itself, or when the audio thread wakes
-    // the event pump as it ends one.
+    // Milliseconds until HandleNotifications has a played buffer to handle
+    // or a streamed playback to refill; -1 when no sound will end by itself,
+    // or when the audio thread wakes the event pump as it ends one.
     int32_t TimeUntilNotification() const;
 
     TSoundMixer* GetMixer() const;

@@ -77,35 +77,77 @@ int TSoundMixer::OpenChannel() {
     return -1;
 }
 
+void TSoundMixer::TakeBuffers(Channel& c, TSampleBlock* release) {
+    for (int i = 0; i < kMaxQueued; ++i)
+        release[i].swap(c.queue[i].samples);
+    c.head = 0;
+    c.count = 0;
+}
+
 void TSoundMixer::CloseChannel(int id) {
-    TSampleBlock release;
+    // Declared before the lock: the buffers go after it is let go.
+    TSampleBlock release[kMaxQueued];
     std::lock_guard<std::mutex> hold(mLock);
     Channel* c = Find(id);
     if (!c)
         return;
-    release.swap(c->samples);
+    TakeBuffers(*c, release);
     *c = Channel();
 }
 
 void TSoundMixer::PlayBuffer(int id, TSampleBlock samples, uint32_t frames, int channels, int rate) {
-    TSampleBlock release;
+    TSampleBlock release[kMaxQueued];
     std::lock_guard<std::mutex> hold(mLock);
     CatchUp();
     Channel* c = Find(id);
     if (!c)
         return;
-    release.swap(c->samples);
-    c->samples = samples;
+    TakeBuffers(*c, release);
+    c->queue[0].samples = samples;
+    c->queue[0].frames = samples ? frames : 0;
+    c->count = 1;
     c->data = samples.get();
     c->stride = channels > 0 ? channels : 1;
-    c->frames = c->data ? frames : 0;
+    c->frames = c->queue[0].frames;
     c->step = rate > 0 ? (uint64_t(rate) << 32) / uint64_t(mOutRate) : kOne;
     if (c->step == 0)
         c->step = 1;
     c->pos = 0;
     c->playing = true;
     if (c->frames == 0)
-        Finish(*c);
+        EndBuffer(*c);
+}
+
+bool TSoundMixer::QueueBuffer(int id, TSampleBlock samples, uint32_t frames) {
+    TSampleBlock release;
+    std::lock_guard<std::mutex> hold(mLock);
+    CatchUp();
+    Channel* c = Find(id);
+    if (!c || c->count >= kMaxQueued || c->stride == 0)
+        return false;
+    int slot = (c->head + c->count) % kMaxQueued;
+    release.swap(c->queue[slot].samples);
+    c->queue[slot].samples = samples;
+    c->queue[slot].frames = samples ? frames : 0;
+    ++c->count;
+    if (!c->playing) {
+        // Ran dry, or was quieted: the new buffer starts now.
+        c->head = slot;
+        c->data = samples.get();
+        c->frames = c->queue[slot].frames;
+        c->pos = 0;
+        c->playing = true;
+        if (c->frames == 0)
+            EndBuffer(*c);
+    }
+    return true;
+}
+
+int TSoundMixer::QueuedBuffers(int id) {
+    std::lock_guard<std::mutex> hold(mLock);
+    CatchUp();
+    Channel* c = Find(id);
+    return c && c->playing ? c->count : 0;
 }
 
 void TSoundMixer::QueueCallback(int id) {
@@ -138,7 +180,7 @@ void TSoundMixer::Flush(int id) {
 }
 
 void TSoundMixer::Quiet(int id) {
-    TSampleBlock release;
+    TSampleBlock release[kMaxQueued];
     std::lock_guard<std::mutex> hold(mLock);
     CatchUp();
     Channel* c = Find(id);
@@ -146,7 +188,7 @@ void TSoundMixer::Quiet(int id) {
         return;
     c->playing = false;
     c->data = nullptr;
-    release.swap(c->samples);
+    TakeBuffers(*c, release);
 }
 
 void TSoundMixer::Pause(int id) {
@@ -212,9 +254,28 @@ int TSoundMixer::OpenChannelCount() {
     return n;
 }
 
+void TSoundMixer::EndBuffer(Channel& c) {
+    // A zero-length buffer ends as soon as it starts, so this loops.
+    while (c.count > 1) {
+        uint64_t end = uint64_t(c.frames) << 32;
+        c.head = (c.head + 1) % kMaxQueued;
+        --c.count;
+        c.data = c.queue[c.head].samples.get();
+        c.frames = c.queue[c.head].frames;
+        // What a resampling step ran past the end carries into the next buffer.
+        c.pos = c.pos > end ? c.pos - end : 0;
+        // A slot came free: the main thread may queue the next buffer.
+        mMarked = true;
+        if (c.pos < (uint64_t(c.frames) << 32))
+            return;
+    }
+    Finish(c);
+}
+
 void TSoundMixer::Finish(Channel& c) {
     // The buffer stays referenced: only the main thread frees it.
     c.playing = false;
+    c.count = 0;
     c.pos = uint64_t(c.frames) << 32;
     if (c.callbackPending) {
         c.callbackPending = false;
@@ -232,19 +293,35 @@ void TSoundMixer::AdvanceLocked(int64_t frames) {
     if (frames <= 0)
         return;
     for (Channel& c : mChannels) {
-        if (!c.open || !c.playing || c.paused)
+        if (!c.open || c.paused)
             continue;
-        uint64_t end = uint64_t(c.frames) << 32;
-        uint64_t left = end > c.pos ? end - c.pos : 0;
-        // Compared by division so that a long silence cannot overflow.
-        if (uint64_t(frames) >= (left + c.step - 1) / c.step)
-            Finish(c);
-        else
-            c.pos += c.step * uint64_t(frames);
+        uint64_t todo = uint64_t(frames);
+        while (c.playing && todo > 0) {
+            uint64_t end = uint64_t(c.frames) << 32;
+            uint64_t left = end > c.pos ? end - c.pos : 0;
+            // Compared by division so that a long silence cannot overflow.
+            uint64_t need = (left + c.step - 1) / c.step;
+            if (todo < need) {
+                c.pos += c.step * todo;
+                break;
+            }
+            todo -= need;
+            c.pos += c.step * need;
+            EndBuffer(c);
+        }
     }
 }
 
 void TSoundMixer::MixChannel(Channel& c, float* mix, int frames) {
+    int done = 0;
+    while (done < frames && c.playing) {
+        done += MixSpan(c, mix + 2 * done, frames - done);
+        if (c.pos >= (uint64_t(c.frames) << 32))
+            EndBuffer(c);
+    }
+}
+
+int TSoundMixer::MixSpan(Channel& c, float* mix, int frames) {
     const float gainLeft = float(c.levelLeft) * (1.0f / kFullLevel);
     const float gainRight = float(c.levelRight) * (1.0f / kFullLevel);
     const int16_t* data = c.data;
@@ -278,11 +355,17 @@ void TSoundMixer::MixChannel(Channel& c, float* mix, int frames) {
         pos += uint64_t(n) << 32;
     } else {
         const uint32_t last = c.frames - 1;
+        // The last frame leans towards the first of the buffer queued next.
+        const int16_t* after = nullptr;
+        if (c.count > 1) {
+            const Queued& next = c.queue[(c.head + 1) % kMaxQueued];
+            after = next.frames > 0 ? next.samples.get() : nullptr;
+        }
         for (; i < frames && pos < end; ++i, pos += step) {
             uint32_t f = uint32_t(pos >> 32);
             float t = float(uint32_t(pos)) * (1.0f / 4294967296.0f);
             const int16_t* s0 = data + size_t(f) * stride;
-            const int16_t* s1 = f < last ? s0 + stride : s0;
+            const int16_t* s1 = f < last ? s0 + stride : after ? after : s0;
             float l = float(s0[0]) + (float(s1[0]) - float(s0[0])) * t;
             float r = float(s0[right]) + (float(s1[right]) - float(s0[right])) * t;
             mix[2 * i] += l * gainLeft;
@@ -290,8 +373,7 @@ void TSoundMixer::MixChannel(Channel& c, float* mix, int frames) {
         }
     }
     c.pos = pos;
-    if (pos >= end)
-        Finish(c);
+    return i;
 }
 
 void TSoundMixer::SetPlayedWake(void (*wake)(void*), void* context) {
@@ -310,7 +392,7 @@ int32_t TSoundMixer::TimeUntilPlayed() {
     }
     int64_t soonest = -1;
     for (const Channel& c : mChannels) {
-        if (!c.open || !c.callbackPending || !c.playing || c.paused)
+        if (!c.open || !c.playing || c.paused || (!c.callbackPending && c.count < 2))
             continue;
         uint64_t end = uint64_t(c.frames) << 32;
         uint64_t left = end > c.pos ? end - c.pos : 0;

@@ -15,6 +15,8 @@ typedef std::shared_ptr<const int16_t[]> TSampleBlock;
 // One mixer channel stands for one host sound channel: it plays one buffer,
 // fires its queued callback at the buffer's end (marking it played, nothing
 // else), and has a 0..256 level per side, flush, quiet, pause and resume.
+// A streamed sound queues more buffers behind the one that plays; they follow
+// without a gap, and each buffer's end wakes the main thread to queue more.
 //
 // Render and Advance run on the audio device's thread; everything else on the
 // main thread. All channel state is guarded by one mutex. The audio thread
@@ -23,6 +25,8 @@ class TSoundMixer : public TAudioSource {
 public:
     static const int kMaxChannels = 256;
     static const int kFullLevel = 256;
+    // Buffers a channel holds at once, the one that plays included.
+    static constexpr int kMaxQueued = 8;
 
     TSoundMixer();
     ~TSoundMixer() override;
@@ -43,10 +47,16 @@ public:
     // Stops it at once and frees it.
     void CloseChannel(int id);
 
-    // Starts the buffer from its first frame, replacing what played. A paused
-    // channel stays paused.
+    // Starts the buffer from its first frame, replacing what played and what
+    // was queued. A paused channel stays paused.
     void PlayBuffer(int id, TSampleBlock samples, uint32_t frames, int channels, int rate);
-    // Marks the channel played when its buffer ends; at once when it is idle.
+    // Appends a buffer in the format PlayBuffer set last, to follow what the
+    // channel holds without a gap; on an idle channel it starts at once.
+    // False when the channel holds kMaxQueued buffers already.
+    bool QueueBuffer(int id, TSampleBlock samples, uint32_t frames);
+    // Buffers the channel holds that have not played to their end.
+    int QueuedBuffers(int id);
+    // Marks the channel played when its last buffer ends; at once when it is idle.
     void QueueCallback(int id);
     void SetLevel(int id, int left, int right);
     // Drops the queued callback.
@@ -63,8 +73,9 @@ public:
     // channel played; it must only wake the main thread. Set before the
     // device opens.
     void SetPlayedWake(void (*wake)(void*), void* context);
-    // Milliseconds until the next queued callback marks its channel played:
-    // 0 once after a main-thread call marked one, -1 when none is queued or
+    // Milliseconds until the next queued callback marks its channel played,
+    // or a buffer with more queued behind it ends: 0 once after a
+    // main-thread call saw either happen, -1 when nothing is waited for or
     // the audio thread will call the wake instead of being waited for.
     int32_t TimeUntilPlayed();
 
@@ -72,7 +83,7 @@ public:
     bool IsPlaying(int id);
     bool IsPaused(int id);
     int GetLevel(int id, bool right);
-    // Frames of its buffer the channel has played.
+    // Frames of the buffer that plays the channel has played.
     uint32_t GetPosition(int id);
     int OpenChannelCount();
 
@@ -83,14 +94,23 @@ public:
     void Advance(int64_t frames);
 
 private:
+    struct Queued {
+        TSampleBlock samples;
+        uint32_t frames = 0;
+    };
     struct Channel {
         bool open = false;
         bool playing = false;
         bool paused = false;
         bool callbackPending = false;
         bool played = false;
-        TSampleBlock samples;
-        const int16_t* data = nullptr;
+        // A ring: queue[head] plays, count buffers from it on are to play.
+        // Slots outside that range may still hold played buffers; only a
+        // main-thread call lets them go.
+        Queued queue[kMaxQueued];
+        int head = 0;
+        int count = 0;
+        const int16_t* data = nullptr;  // queue[head], as the mix reads it
         uint32_t frames = 0;
         int stride = 0;      // samples per frame in the buffer
         uint64_t step = 0;   // source frames per output frame, 32.32
@@ -100,10 +120,15 @@ private:
     };
 
     Channel* Find(int id);  // an open channel, or null; lock held
+    // The buffer that plays reached its end: on to the next, or finished.
+    void EndBuffer(Channel& c);
     void Finish(Channel& c);
+    static void TakeBuffers(Channel& c, TSampleBlock* release);  // every slot
     void CatchUp();         // the wall clock; lock held
     void AdvanceLocked(int64_t frames);
     void MixChannel(Channel& c, float* mix, int frames);
+    // Mixes until frames are done or the buffer that plays ends; the count mixed.
+    int MixSpan(Channel& c, float* mix, int frames);
 
     std::mutex mLock;
     std::vector<Channel> mChannels;

@@ -1,4 +1,4 @@
-// TSoundStream: one playback channel of the sound manager, playing a decoded buffer.
+// TSoundStream: one playback channel of the sound manager, playing a decoded buffer or spooling a streamed sound.
 #include "sound/TSoundStream.h"
 
 #include "platform/TPlatform.h"
@@ -7,6 +7,10 @@
 #include "sound/TSoundManager.h"
 #include "sound/TStreamNotify.h"
 #include "sound/TStreamSpooler.h"
+
+#include <algorithm>
+
+static_assert(TSoundStream::kStreamBuffers <= TSoundMixer::kMaxQueued, "the channel holds every buffer");
 
 TSoundStream::TSoundStream(TPlatform* platform, TStreamSpooler* spooler, bool loop, int type,
                            boost::shared_ptr<TStreamNotify> notify)
@@ -72,6 +76,66 @@ bool TSoundStream::Init(int rate, int channels, int bits, float) {
     h.numFrames = uint32_t(data->GetDecodedBytes() / (bits / 8) / channels);
     h.sampleSize = uint16_t(bits);
     mChannel->stream = this;
+    mStreamed = data->IsStreamed();
+    if (mStreamed && !mBuffers[0]) {
+        mBufferFrames = uint32_t(std::max(1, rate * kStreamBufferMs / 1000));
+        for (std::shared_ptr<int16_t[]>& buffer : mBuffers)
+            buffer.reset(new int16_t[size_t(mBufferFrames) * size_t(channels)]);
+    }
+    return true;
+}
+
+TSampleBlock TSoundStream::Spool(uint32_t* frames) {
+    // Free to write: the channel holds fewer than all of them, and it holds
+    // the ones queued last.
+    std::shared_ptr<int16_t[]>& buffer = mBuffers[mNextBuffer++ % kStreamBuffers];
+    const TSoundHeader& h = mChannel->header;
+    int frameBytes = int(h.numChannels) * 2;
+    unsigned int written = 0;
+    bool more = mSpooler->StreamToBuffer(int(mBufferFrames) * frameBytes, buffer.get(), &written, mLoop);
+    *frames = written / unsigned(frameBytes);
+    if (!more) {
+        // The end, or a file that stopped decoding: a loop cannot go on either way.
+        mSpooled = true;
+        mLoop = false;
+    }
+    return buffer;
+}
+
+void TSoundStream::StartSpooling() {
+    TSoundMixer* mixer = Mixer();
+    const TSoundHeader& h = mChannel->header;
+    // Nothing of an earlier start may still play from the buffers, nor its
+    // end be reported.
+    mixer->Flush(mChannel->hostChannel);
+    mixer->Quiet(mChannel->hostChannel);
+    mSpooled = false;
+    mSpooler->Reset();
+    uint32_t frames = 0;
+    TSampleBlock first = Spool(&frames);
+    mixer->PlayBuffer(mChannel->hostChannel, first, frames, int(h.numChannels), int(h.sampleRate >> 16));
+    if (mSpooled)
+        mixer->QueueCallback(mChannel->hostChannel);
+}
+
+bool TSoundStream::WantsRefill() const {
+    if (!mStreamed || mSpooled || !mChannel->active || !mSpooler)
+        return false;
+    TSoundMixer* mixer = Mixer();
+    int id = mChannel->hostChannel;
+    return mixer && !mixer->IsPaused(id) && mixer->QueuedBuffers(id) < kStreamBuffers;
+}
+
+bool TSoundStream::Refill() {
+    if (!WantsRefill())
+        return false;
+    TSoundMixer* mixer = Mixer();
+    uint32_t frames = 0;
+    TSampleBlock next = Spool(&frames);
+    if (frames > 0)
+        mixer->QueueBuffer(mChannel->hostChannel, next, frames);
+    if (mSpooled)
+        mixer->QueueCallback(mChannel->hostChannel);
     return true;
 }
 
@@ -95,7 +159,10 @@ void TSoundStream::Play(bool) {
     mixer->ClearPlayed(mChannel->hostChannel);
     SetVolume(mManager->GetVolume(mType));
     boost::shared_ptr<TSoundData> data = mSpooler ? mSpooler->GetSoundData() : boost::shared_ptr<TSoundData>();
-    if (data && mChannel->header.sampleSize == 16) {
+    if (data && mChannel->header.sampleSize == 16 && mStreamed) {
+        mChannel->active = true;
+        StartSpooling();
+    } else if (data && mChannel->header.sampleSize == 16) {
         mChannel->active = true;
         mChannel->block = data->GetBlock();
         mChannel->header.samples = mChannel->block.get();
@@ -125,7 +192,10 @@ void TSoundStream::Pause(bool pause) {
         mixer->Pause(id);
     } else {
         mixer->Resume(id);
-        QueueBuffer();
+        if (mStreamed)
+            StartSpooling();
+        else
+            QueueBuffer();
     }
 }
 

@@ -1,4 +1,4 @@
-// TSoundStream: one playback channel of the sound manager, playing a decoded buffer.
+// TSoundStream: one playback channel of the sound manager, playing a decoded buffer or spooling a streamed sound.
 #pragma once
 #include "sound/TSoundMixer.h"
 
@@ -7,6 +7,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <cstdint>
+#include <memory>
 
 class TPlatform;
 class TSoundManager;
@@ -17,6 +18,10 @@ class TStreamSpooler;
 // Owned by the sound manager from construction until it ends or is killed.
 // The whole decoded buffer goes to the channel at once, followed by a callback
 // that only marks it played; the manager's notification pass does the rest.
+// A streamed sound's spooler instead fills a few short buffers of the
+// stream's own, queued one behind the other; each buffer the channel plays
+// out is refilled by the notification pass, and the callback follows the
+// spooler's last buffer.
 class TSoundStream : public boost::enable_shared_from_this<TSoundStream> {
 public:
     // What the channel plays: the buffer and its format.
@@ -54,16 +59,29 @@ public:
     // not initialised, no channel is free, or the sound is gone. The float
     // has no effect.
     bool Init(int rate, int channels, int bits, float);
-    // Plays the whole buffer from its start at the current volumes.
+    // Plays the whole buffer (or the first streamed one) from its start at
+    // the current volumes.
     void Play(bool);
     void SetVolume(float volume);
-    // Pausing silences; resuming starts the buffer again from its start.
+    // Pausing silences; resuming starts the sound again from its start.
     void Pause(bool pause);
     // Silences at once and unregisters (and so destroys) the stream.
     void Kill(bool delayed);
 
     // The channel's level for a 0..1 volume (the volume law).
     static int VolumeToLevel(float volume);
+
+    // Buffers of a streamed playback, and what one refill decodes into one:
+    // a quarter of a second, a few milliseconds of work, so that no refill
+    // holds up a frame and the queue outlasts a slow frame or a screen's load.
+    static constexpr int kStreamBuffers = 6;
+    static constexpr int kStreamBufferMs = 250;
+    // A streamed playback whose channel has room decodes one more buffer and
+    // queues it; false when there was nothing to do.
+    bool Refill();
+    // Refill has work now.
+    bool WantsRefill() const;
+    bool IsStreamed() const { return mStreamed; }
 
     // The callback has marked the buffer played. The flag lives in the
     // mixer's channel, under the mixer's lock, as the audio thread sets it.
@@ -81,6 +99,10 @@ public:
 private:
     TSoundMixer* Mixer() const;
     void QueueBuffer();
+    // Streamed: starts the channel on the first buffer from the first frame.
+    void StartSpooling();
+    // Fills the next of the stream's buffers; frames gets its length.
+    TSampleBlock Spool(uint32_t* frames);
 
     TPlatform* mPlatform;
     TStreamSpooler* mSpooler;
@@ -90,4 +112,9 @@ private:
     int mType;
     bool mLoop;
     TSoundManager* mManager = nullptr;
+    bool mStreamed = false;
+    bool mSpooled = false;  // the spooler gave its last buffer
+    uint32_t mBufferFrames = 0;
+    uint32_t mNextBuffer = 0;
+    std::shared_ptr<int16_t[]> mBuffers[kStreamBuffers];
 };
