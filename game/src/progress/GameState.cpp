@@ -273,10 +273,10 @@ void GameState::PlayMusicForCurrentLocation() {
     TRandom random = RandomSeed::Fresh();
     uint32_t choice = random.Rand32() % kNumLocationTracks;
     boost::shared_ptr<TSound>& track = mLocationMusic[choice];
-    // A track is decoded whole when it is first played: the seven together
-    // would hold the game's start for longer than everything else it does.
+    // A track is opened when it is first played, and streamed: it keeps no
+    // samples, so a track once played costs nothing while another plays.
     if (!track)
-        track = TSound::Get(str(kLocationTracks[choice]), false, kMusicSoundType);
+        track = TSound::Get(str(kLocationTracks[choice]), true, kMusicSoundType);
     if (track)
         track->Play(true);
 }
