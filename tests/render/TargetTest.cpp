@@ -233,3 +233,74 @@ TEST(TextureFill, FillsRowsAndColumnsOfTheImageAndForceAlphaWithoutIt) {
     EXPECT_EQ(p[5 * pitch + 7].Word(), 0u);
     soft->Unlock();
 }
+
+// The scratch grows to the largest target asked for, to the pixel and never
+// to a power of two, and every size copies back whole.
+TEST(RenderTarget, ScratchGrowsToTheLargestTargetOnly) {
+    ZV_REQUIRE_GL();
+    TGLDisplayHandler* gl = TGLDisplayHandler::GetInstance();
+    const struct {
+        int w, h;
+    } sizes[] = {{64, 32}, {800, 512}, {4, 4}, {600, 100}, {300, 600}};
+    int w = 0, h = 0;
+    gl->GetScratchSize(&w, &h);
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.w * 10000 + c.h);
+        boost::shared_ptr<TTexture> target = SolidTexture(c.w, c.h, TColor32(0, 0, 255, 255));
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(R()->BeginRenderTarget(target, TRenderer::kRenderTargetOver));
+        ASSERT_TRUE(R()->Begin2d());
+        R()->FillRect(TURect(c.w - 2, c.h - 2, c.w, c.h), TColor(1, 0, 0, 1), boost::shared_ptr<TTexture>());
+        R()->End2d();
+        EXPECT_FALSE(gl->HasDepth());
+        R()->EndRenderTarget();
+        w = std::max(w, c.w);
+        h = std::max(h, c.h);
+        int sw = 0, sh = 0;
+        gl->GetScratchSize(&sw, &sh);
+        EXPECT_EQ(sw, w);
+        EXPECT_EQ(sh, h);
+        auto px = TexturePixels(target);
+        ASSERT_EQ(px.size(), size_t(c.w) * size_t(c.h));
+        EXPECT_TRUE(Near(px.back(), TColor32(255, 0, 0, 255))) << std::hex << px.back().Word();
+        EXPECT_TRUE(Near(px[size_t(c.w) * size_t(c.h - 3) + size_t(c.w - 3)], TColor32(0, 0, 255, 255)));
+    }
+}
+
+// Only 3D drawing needs depth: the screen and a target get their depth
+// buffer when it begins, and the nearer of two quads stays in front.
+TEST(RenderTarget, DepthComesWithThreeDimensionalDrawingOnly) {
+    ZV_REQUIRE_GL();
+    TGLDisplayHandler* gl = TGLDisplayHandler::GetInstance();
+    auto drawNearThenFar = [gl]() {
+        TTransformedLitVert v[4];
+        Quad(v, 0, 0, 8, 8, TColor32(255, 0, 0, 255));
+        for (TTransformedLitVert& p : v)
+            p.position.z = 0.2f;
+        gl->SetCullMode(TRenderer::kCullNone);
+        gl->SetTexture(boost::shared_ptr<TTexture>());
+        gl->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
+        Quad(v, 0, 0, 8, 8, TColor32(0, 255, 0, 255));
+        for (TTransformedLitVert& p : v)
+            p.position.z = 0.8f;
+        gl->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
+    };
+    boost::shared_ptr<TTexture> target = SolidTexture(16, 16, TColor32(0, 0, 255, 255));
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(R()->BeginRenderTarget(target, TRenderer::kRenderTargetOpaque));
+    ASSERT_TRUE(gl->Begin3d());
+    EXPECT_TRUE(gl->HasDepth());
+    drawNearThenFar();
+    gl->End3d();
+    R()->EndRenderTarget();
+    EXPECT_TRUE(Near(TexturePixels(target)[4 * 16 + 4], TColor32(255, 0, 0, 255)));
+
+    BeginFrame();
+    R()->End2d();
+    ASSERT_TRUE(gl->Begin3d());
+    EXPECT_TRUE(gl->HasDepth());
+    drawNearThenFar();
+    gl->End3d();
+    R()->EndDraw(false);
+    EXPECT_TRUE(Near(At(Frame(), 4, 4), TColor32(255, 0, 0, 255))) << std::hex << At(Frame(), 4, 4).Word();
+}

@@ -122,7 +122,7 @@ TTextureData* TGLDisplayHandler::NewTextureData() {
 
 namespace {
 
-bool sMakeColorTarget(int w, int h, bool depth, GLuint* fbo, GLuint* texture, GLuint* depthBuffer) {
+bool sMakeColorTarget(int w, int h, GLuint* fbo, GLuint* texture) {
     glGenTextures(1, texture);
     glBindTexture(GL_TEXTURE_2D, *texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -134,20 +134,12 @@ bool sMakeColorTarget(int w, int h, bool depth, GLuint* fbo, GLuint* texture, GL
     glGenFramebuffers(1, fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *texture, 0);
-    if (depth) {
-        glGenRenderbuffers(1, depthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, *depthBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depthBuffer);
-    }
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete) {
-        glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
+        glClear(GL_COLOR_BUFFER_BIT);
         glPopAttrib();
     }
     return complete;
@@ -170,7 +162,7 @@ bool TGLDisplayHandler::EnsureScreenTarget(int w, int h) {
         return true;
     GLuint fbo = mScreenFbo, texture = mScreenTexture, depth = mScreenDepth;
     sDeleteColorTarget(&fbo, &texture, &depth);
-    bool ok = sMakeColorTarget(w, h, true, &fbo, &texture, &depth);
+    bool ok = sMakeColorTarget(w, h, &fbo, &texture);
     mScreenFbo = fbo;
     mScreenTexture = texture;
     mScreenDepth = depth;
@@ -182,19 +174,55 @@ bool TGLDisplayHandler::EnsureScreenTarget(int w, int h) {
 bool TGLDisplayHandler::EnsureScratch(int w, int h) {
     if (mScratchFbo && mScratchWidth >= w && mScratchHeight >= h)
         return true;
-    int side = 64;
-    while (side < w || side < h)
-        side <<= 1;
-    side = std::max(side, std::max(mScratchWidth, mScratchHeight));
+    // Framebuffers of any size are core in the GL this back end needs (the
+    // screen target is one), so a power-of-two square would only waste memory.
+    int width = std::max(w, mScratchWidth), height = std::max(h, mScratchHeight);
     GLuint fbo = mScratchFbo, texture = mScratchTexture, depth = mScratchDepth;
     sDeleteColorTarget(&fbo, &texture, &depth);
-    bool ok = sMakeColorTarget(side, side, true, &fbo, &texture, &depth);
+    bool ok = sMakeColorTarget(width, height, &fbo, &texture);
     mScratchFbo = fbo;
     mScratchTexture = texture;
     mScratchDepth = depth;
-    mScratchWidth = mScratchHeight = ok ? side : 0;
+    mScratchWidth = ok ? width : 0;
+    mScratchHeight = ok ? height : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
     return ok;
+}
+
+void TGLDisplayHandler::EnsureDepth() {
+    if (!mContextReady || mCopyBound)
+        return;
+    bool target = mRenderTarget != nullptr;
+    unsigned int& depth = target ? mScratchDepth : mScreenDepth;
+    if (depth)
+        return;
+    GLuint name = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
+    glGenRenderbuffers(1, &name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target ? mScratchWidth : mScreenWidth,
+                          target ? mScratchHeight : mScreenHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, name);
+    depth = name;
+    glPushAttrib(GL_SCISSOR_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glPopAttrib();
+}
+
+void TGLDisplayHandler::GetScratchSize(int* w, int* h) const {
+    if (w)
+        *w = mScratchWidth;
+    if (h)
+        *h = mScratchHeight;
+}
+
+bool TGLDisplayHandler::HasDepth() const {
+    if (mCopyBound)
+        return false;
+    return (mRenderTarget ? mScratchDepth : mScreenDepth) != 0;
 }
 
 void TGLDisplayHandler::SetDisplay(unsigned int w, unsigned int h, bool, bool, bool, bool) {
@@ -411,6 +439,7 @@ bool TGLDisplayHandler::Begin3d() {
     mFilteringMode = TRenderer::kFilterLinear;
     mMapModeS = mMapModeT = TRenderer::kMapWrap;
     mIn3d = true;
+    EnsureDepth();
     if (mContextReady) {
         glPushAttrib(GL_ENABLE_BIT);
         glDepthMask(GL_TRUE);

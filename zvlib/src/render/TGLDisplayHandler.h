@@ -49,7 +49,9 @@ struct TLight {
 // All drawing goes into an off-screen target of the display's size that
 // persists between frames; EndFrame's present step scales it into the window
 // with its aspect kept. Render targets draw into a scratch framebuffer whose
-// rows are the texture's rows, then copy back. Nothing here touches OpenGL
+// rows are the texture's rows, then copy back; it grows to the largest target
+// asked for, to the pixel. Neither has a depth buffer until Begin3d draws
+// into it: 2D drawing never tests depth. Nothing here touches OpenGL
 // until SetDisplay finds a current context; without one every drawing call
 // does nothing and texture surfaces live in memory. Main thread only.
 class TGLDisplayHandler {
@@ -125,6 +127,10 @@ public:
     bool BeginRenderTarget(boost::shared_ptr<TTexture> texture, TRenderer::ERenderTargetMode mode);
     void EndRenderTarget();
     bool InRenderTarget() const { return mRenderTarget.get() != nullptr; }
+    // Inspection, for tests: the scratch's size (0 before any target), and
+    // whether the framebuffer drawn into now has a depth buffer.
+    void GetScratchSize(int* w, int* h) const;
+    bool HasDepth() const;
 
     void SetCursor(boost::shared_ptr<TTexture> texture, TPoint hotSpot, bool);
     TPoint GetMouse();
@@ -182,6 +188,9 @@ private:
     void DrawCursor();
     bool EnsureScreenTarget(int w, int h);
     bool EnsureScratch(int w, int h);
+    // Gives the framebuffer drawn into now (screen target or scratch) its
+    // depth buffer, cleared, when it has none.
+    void EnsureDepth();
     void FillOpaqueAlpha(TGLTextureData* surface);
     void CopyBackAlpha(TGLTextureData* surface);
     void DrawArrays(TRenderer::EDrawType type, const TVertexSet& set, const unsigned short* indices, int count);
