@@ -187,14 +187,16 @@ std::string MusicDir() {
     return dir ? dir : std::string(ZV_BUILD_DIR) + "/assets/audio/music";
 }
 
-// One music track decoded whole costs its decoded size in memory and no more:
-// the asset pipeline's main-menu track when it is built, else a minute of stereo.
+// The asset pipeline's main-menu track when it is built, else a minute of stereo.
+std::string MenuTrack() {
+    std::string track = zvtest::ReadFile(MusicDir() + "/music_mainmenu.ogg");
+    return track.empty() ? soundtest::EncodeOgg(soundtest::Tone(220, 60.0, 44100, 2, 0.3), 2, 44100, 0.3f) : track;
+}
+
+// One music track decoded whole costs its decoded size in memory and no more.
 TEST(SoundMemory, MusicTrackCostsItsDecodedSize) {
     SoundWorld world;
-    std::string track = zvtest::ReadFile(MusicDir() + "/music_mainmenu.ogg");
-    if (track.empty())
-        track = soundtest::EncodeOgg(soundtest::Tone(220, 60.0, 44100, 2, 0.3), 2, 44100, 0.3f);
-    world.AddAsset("audio/music/track.ogg", track);
+    world.AddAsset("audio/music/track.ogg", MenuTrack());
     ASSERT_TRUE(world.Start());
     long before = ResidentKiB();
     boost::shared_ptr<TSound> music = TSound::Get("audio/music/track.ogg", false, 1001);
@@ -212,10 +214,7 @@ TEST(SoundMemory, MusicTrackCostsItsDecodedSize) {
 // and a few short buffers, whatever the track's length.
 TEST(SoundMemory, StreamedMusicTrackCostsItsBuffersOnly) {
     SoundWorld world;
-    std::string track = zvtest::ReadFile(MusicDir() + "/music_mainmenu.ogg");
-    if (track.empty())
-        track = soundtest::EncodeOgg(soundtest::Tone(220, 60.0, 44100, 2, 0.3), 2, 44100, 0.3f);
-    world.AddAsset("audio/music/track.ogg", track);
+    world.AddAsset("audio/music/track.ogg", MenuTrack());
     ASSERT_TRUE(world.Start());
     long before = ResidentKiB();
     boost::shared_ptr<TSound> music = TSound::Get("audio/music/track.ogg", true, 1001);
