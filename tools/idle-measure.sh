@@ -4,16 +4,22 @@
 # file-backed, and the GL driver's libraries), then CPU and wake-ups over 10 s
 # of idling, for the engine demo, the game (once it is in the build) and any
 # other program given.
-# Usage: tools/idle-measure.sh [-r rounds] [build folder] [name=command ...]
+# Usage: tools/idle-measure.sh [-r rounds] [-m track.ogg] [build folder] [name=command ...]
+#   -m adds a row of the engine demo looping the track as streamed music.
 #   name=command runs command (through bash, in a fresh home) beside the
 #   engine's programs, e.g. other=/usr/games/other-game.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=3
-if [ "${1:-}" = "-r" ]; then
-  rounds=$2
+music=""
+while [ $# -gt 1 ]; do
+  case "$1" in
+    -r) rounds=$2 ;;
+    -m) music=$(realpath "$2") ;;
+    *) break ;;
+  esac
   shift 2
-fi
+done
 dir=${1:-$top/build}
 [ $# -gt 0 ] && shift
 settle=${IDLE_SETTLE:-3}
@@ -22,6 +28,7 @@ window=${IDLE_WINDOW:-10}
 programs=()
 if [ -x "$dir/tests/ui_demo" ] && [ -d "$dir/tests/ui-demo" ]; then
   programs+=("engine-demo=cd '$dir/tests/ui-demo' && exec ../ui_demo")
+  [ -n "$music" ] && programs+=("demo+music=cd '$dir/tests/ui-demo' && exec ../ui_demo --music '$music'")
 fi
 if [ -x "$dir/tilefairjourney" ]; then
   programs+=("game=cd '$dir' && exec ./tilefairjourney")

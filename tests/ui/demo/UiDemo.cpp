@@ -4,8 +4,10 @@
 // click sound missing there are made first. Without arguments it is played
 // by hand until the window is closed or the script quits. With "--schedule"
 // (the test) it saves a PNG for each screen the script marks (into
-// UI_DEMO_OUT) and acts on it as a player would. Either way it prints every
-// "LOG" line of the script.
+// UI_DEMO_OUT) and acts on it as a player would. With "--music <file.ogg>"
+// it copies the track into its assets and loops it, streamed, as a game
+// screen plays its music (tools/idle-measure.sh measures that). Either way it
+// prints every "LOG" line of the script.
 #include "FrameTicker.h"
 #include "SoundTestSupport.h"
 #include "TestSupport.h"
@@ -16,6 +18,7 @@
 #include "platform/ZentroviaExec.h"
 #include "render/ZvSaveFrame.h"
 #include "script/TLuaBindings.h"
+#include "sound/TSound.h"
 #include "ui/TWindowScript.h"
 #include "widgets/TButton.h"
 #include "windows/TModalWindow.h"
@@ -43,6 +46,7 @@ struct TAction {
 std::deque<TAction> sActions;
 TWindowManager* sManager = nullptr;
 bool sScheduled = false;
+bool sMusic = false;
 
 // The demo's pictures, solid colours (0xAARRGGBB), and its click, as the test
 // makes them.
@@ -148,6 +152,11 @@ void Start(TPlatform* platform, const char*) {
     });
     if (!script->RunScript(str("scripts/mainloop.lua")))
         printf("mainloop failed\n");
+    boost::shared_ptr<TSound> music;
+    if (sMusic) {
+        music = TSound::Get(str("music.ogg"), true, 1001);
+        printf("music %s\n", music && music->Play(true) ? "playing" : "failed");
+    }
     // A schedule that stalls ends after 30 seconds; a player has all the time.
     uint32_t end = platform->Timer() + 30000;
     // The schedule counts frame events; a player's run sleeps while nothing changes.
@@ -188,6 +197,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     MakeMissingAssets();
+    if (argc > 2 && strcmp(argv[1], "--music") == 0) {
+        std::string track = zvtest::ReadFile(argv[2]);
+        if (track.empty() || !zvtest::WriteFile("assets/music.ogg", track)) {
+            fprintf(stderr, "ui_demo: cannot read %s\n", argv[2]);
+            return 2;
+        }
+        sMusic = true;
+    }
     int status = ZentroviaExec(argc, argv, &Start, false);
     fflush(stdout);
     return status;
