@@ -2,6 +2,7 @@
 #include "app/GameWindowTypes.h"
 
 #include "play/TGame.h"
+#include "screens/RWindow.h"
 #include "widgets/TSlider.h"
 #include "windows/TWindowManager.h"
 
@@ -29,7 +30,7 @@ const TGameWindowType kTypes[] = {
     {"HiscoreWindow", nullptr},
     {"JarvoWindow", nullptr},
     {"EndLevel", nullptr},
-    {"RWindow", nullptr},
+    {"RWindow", &RWindow::ClassId},
     {"RLoginPrompt", nullptr},
     {"RLoss", nullptr},
     {"RAppraisal", nullptr},
