@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -202,6 +204,85 @@ TEST(E2EStart, TheNoticeShowsItsTextsOnItsFrameAndCloses) {
     EXPECT_TRUE(HasColour(frame, TBox{200, 172, 600, 212}, kInk, 32));
     EXPECT_TRUE(HasColour(frame, TBox{340, 226, 460, 246}, kInk, 40));
     EXPECT_TRUE(HasColour(frame, TBox{370, 392, 430, 422}, kInk, 16));
+}
+
+// Whether some "E2E" line starts with the text.
+bool HasPrefix(const TRun& run, const std::string& text) {
+    for (const std::string& line : run.lines)
+        if (line.compare(0, text.size(), text) == 0)
+            return true;
+    return false;
+}
+
+// The brown the test dialogs' titles are written in.
+const uint32_t kTitleInk = 0x4A2C16;
+
+TEST(E2EDialog, ADialogOnTheBaseFadesInOverTheFirstScreenAndAClickFadesItOutAndCloses) {
+    if (!e2etest::HaveDisplay())
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    TWorld world;
+    TRun run = world.Run("dialog_fade");
+    ASSERT_TRUE(run.exited) << Describe(run);
+    EXPECT_EQ(run.status, 0) << Describe(run);
+    EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << Describe(run);
+    EXPECT_EQ(run.output.find("Lua Error"), std::string::npos) << Describe(run);
+    // The pressed button went inert at once; the dialog closed with its
+    // command when the fade ended; the empty command left it open.
+    EXPECT_TRUE(HasPrefix(run, "close pressed, inert 1")) << Describe(run);
+    EXPECT_TRUE(run.Has("dialog closed, mainmenu on top, it gave e2e_rwindow_close")) << Describe(run);
+    EXPECT_TRUE(run.Has("hidden, e2e_rwindow on top, shadow at 0.99")) << Describe(run);
+
+    zvtest::TSavedFrame open, closed, hidden;
+    ASSERT_TRUE(run.Frame("dialog_open", &open)) << Describe(run);
+    ASSERT_TRUE(run.Frame("dialog_closed", &closed)) << Describe(run);
+    ASSERT_TRUE(run.Frame("dialog_hidden", &hidden)) << Describe(run);
+    const TBox wall{60, 60, 140, 140}, paper{184, 350, 224, 380}, title{200, 172, 600, 212};
+    const TBox buttons{240, 392, 380, 424};
+    // Open: the parchment over the wall, its title in ink, the buttons on it.
+    EXPECT_GT(Brightness(open, paper), Brightness(open, wall) + 80);
+    EXPECT_TRUE(HasColour(open, title, kTitleInk, 32));
+    EXPECT_TRUE(HasColour(open, TBox{360, 396, 460, 420}, kInk, 24));
+    // Closed: the first screen as it was, its title plaque in place.
+    EXPECT_LT(Brightness(closed, paper), Brightness(open, paper) - 40);
+    EXPECT_GT(Brightness(closed, TBox{210, 74, 240, 136}), Brightness(closed, wall) + 40);
+    // Faded out with nothing to run: the "shadow" parchment alone.
+    EXPECT_NEAR(Brightness(hidden, paper), Brightness(open, paper), 6);
+    EXPECT_FALSE(HasColour(hidden, title, kTitleInk, 24));
+    EXPECT_GT(Differing(open, hidden, buttons, 40), 500);
+}
+
+TEST(E2EDialog, TheBlackCurtainSweepsInFromTheLeftAndWithdrawsToRevealTheDialog) {
+    if (!e2etest::HaveDisplay())
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    TWorld world;
+    TRun run = world.Run("dialog_wipe");
+    ASSERT_TRUE(run.exited) << Describe(run);
+    EXPECT_EQ(run.status, 0) << Describe(run);
+    EXPECT_EQ(run.output.find("Lua Error"), std::string::npos) << Describe(run);
+    EXPECT_TRUE(run.Has("wipe closed, mainmenu on top, it gave e2e_wipe_close")) << Describe(run);
+    // Still coming in when the frame was saved, the children hidden meanwhile.
+    unsigned edge = 0;
+    for (const std::string& line : run.lines)
+        if (sscanf(line.c_str(), "curtain growing 1 at %u, title at 0.00", &edge) == 1)
+            break;
+    ASSERT_GT(edge, 0u) << Describe(run);
+
+    zvtest::TSavedFrame growing, done;
+    ASSERT_TRUE(run.Frame("wipe_growing", &growing)) << Describe(run);
+    ASSERT_TRUE(run.Frame("wipe_done", &done)) << Describe(run);
+    EXPECT_TRUE(zvtest::NearRgb(growing.Rgb(5, 300), 0x000000, 2)) << growing.RgbText(5, 300);
+    EXPECT_TRUE(zvtest::NearRgb(growing.Rgb(150, 20), 0x000000, 2)) << growing.RgbText(150, 20);
+    // Beyond the curtain the first screen's wall, the dialog not shown yet;
+    // where its parchment will be once the curtain has gone.
+    const TBox beyond{600, 340, 680, 400};
+    if (edge < 590) {
+        EXPECT_GT(Brightness(growing, beyond), 20.0) << edge;
+        EXPECT_LT(Brightness(growing, beyond), Brightness(done, beyond) - 60) << edge;
+    }
+    // Withdrawn: the dialog's parchment over the wall, the title on it.
+    EXPECT_FALSE(zvtest::NearRgb(done.Rgb(5, 300), 0x000000, 8)) << done.RgbText(5, 300);
+    EXPECT_GT(Brightness(done, TBox{130, 300, 200, 380}), Brightness(done, TBox{20, 20, 80, 70}) + 60);
+    EXPECT_TRUE(HasColour(done, TBox{150, 120, 650, 170}, kTitleInk, 32));
 }
 
 // The game as tools/play.sh starts it: from the build folder, its assets beside it.

@@ -53,6 +53,16 @@ std::string ScriptGlobal(const std::string& name) {
     return value;
 }
 
+void OpenScreen(const std::string& script) {
+    TWindowManager* manager = TWindowManager::GetInstance();
+    TWindowScript* lua = manager ? manager->GetScript() : nullptr;
+    if (!lua)
+        return;
+    // The name goes in as a value, never as Lua source.
+    lua->SetGlobalString(str("gE2EScreen"), str(script.c_str()));
+    lua->DoLuaString(str("gE2EResult = nil gE2EResult = tostring(DoModal(gE2EScreen))"));
+}
+
 TCondition TopModalIs(const std::string& name) {
     return [name] { return TopModalName() == name; };
 }

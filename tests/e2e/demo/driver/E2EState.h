@@ -22,6 +22,12 @@ uint32_t FramesDrawn();
 // ("nil" when unset).
 std::string ScriptGlobal(const std::string& name);
 
+// Opens the screen script (a name below assets/) over the top modal window
+// as a screen's command does: DoModal inside the waiting interface. When it
+// closes, its value as Lua's tostring gives it goes to the global
+// gE2EResult; it is "nil" meanwhile.
+void OpenScreen(const std::string& script);
+
 // Conditions for TDriver::WaitUntil.
 TCondition TopModalIs(const std::string& name);
 TCondition WindowShown(const std::string& name);
