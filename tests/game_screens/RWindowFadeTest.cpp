@@ -62,12 +62,13 @@ TEST(DialogFade, ChildrenStepThroughSixOpacitiesAndTheCommandRunsOnceAfterTheLas
     const struct {
         const char* what;
         EStart start;
-        const char* command;  // null: the entrance has none
+        const char* command;  // null: none given
     } cases[] = {
         {"the rfadeup entrance", kEntrance, nullptr},
         {"a fade-in that starts the dialog's next stage", kFaderIn, "gRuns = (gRuns or 0) + 1"},
         {"FadeDown with a command", kFadeDown, "gRuns = (gRuns or 0) + 1"},
         {"FadeDown with an empty command", kFadeDown, ""},
+        {"FadeDown without a command", kFadeDown, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,7 +78,7 @@ TEST(DialogFade, ChildrenStepThroughSixOpacitiesAndTheCommandRunsOnceAfterTheLas
             if (c.start == kFaderIn) {
                 ASSERT_TRUE(RWindowFader::Start(Find("dialog"), kFadeIn, str(c.command)));
             } else if (c.start == kFadeDown) {
-                ASSERT_TRUE(Lua(std::string("FadeDown('") + c.command + "')"));
+                ASSERT_TRUE(Lua(c.command ? std::string("FadeDown('") + c.command + "')" : "FadeDown()"));
             }
             bool in = c.start != kFadeDown;
             const float* steps = in ? kInSteps : kOutSteps;
