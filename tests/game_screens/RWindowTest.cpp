@@ -68,17 +68,22 @@ const char* const kSetterDialog =
     "  Text{ name = 'deep_text', x = 0, y = 0, w = 200, h = 40, label = '#before' } }, "
     "} }";
 
+// The setters' dialog, a 24 by 16 picture "test/swatch", and the script's
+// SetBitmap replaced by one that logs what it is handed.
+bool OpenSetterDialog() {
+    imgfix::TPngSpec spec;
+    spec.width = 24;
+    spec.height = 16;
+    spec.pixel = [](int, int, uint16_t* c) { c[0] = 200, c[1] = 100, c[2] = 50, c[3] = 255; };
+    imgfix::AddMemoryImage("test/swatch.png", imgfix::EncodePng(spec));
+    return Lua(kSetterDialog) &&
+           Lua("function SetBitmap(name, image, scale) "
+               "Log('SetBitmap ' .. name .. ' ' .. image .. ' ' .. type(scale) .. ' ' .. scale) end");
+}
+
 TEST(DialogBase, TheChildSettersRefuseAMissingOrMistypedChildAndChangeNothing) {
     InEngine([](TPlatform*, TWindowManager*) {
-        imgfix::TPngSpec spec;
-        spec.width = 24;
-        spec.height = 16;
-        spec.pixel = [](int, int, uint16_t* c) { c[0] = 200, c[1] = 100, c[2] = 50, c[3] = 255; };
-        imgfix::AddMemoryImage("test/swatch.png", imgfix::EncodePng(spec));
-        ASSERT_TRUE(Lua(kSetterDialog));
-        // Every SetBitmap handed over is logged.
-        ASSERT_TRUE(Lua("function SetBitmap(name, image, scale) "
-                        "Log('SetBitmap ' .. name .. ' ' .. image .. ' ' .. type(scale) .. ' ' .. scale) end"));
+        ASSERT_TRUE(OpenSetterDialog());
         RWindow* dialog = ZvCast<RWindow>(Find("dialog"));
         ASSERT_TRUE(dialog);
         TImage* picture = ZvCast<TImage>(Find("picture"));
@@ -118,14 +123,7 @@ TEST(DialogBase, TheChildSettersRefuseAMissingOrMistypedChildAndChangeNothing) {
 
 TEST(DialogBase, TheChildSettersReachTheFirstChildOfTheNameAtAnyDepth) {
     InEngine([](TPlatform*, TWindowManager*) {
-        imgfix::TPngSpec spec;
-        spec.width = 24;
-        spec.height = 16;
-        spec.pixel = [](int, int, uint16_t* c) { c[0] = 200, c[1] = 100, c[2] = 50, c[3] = 255; };
-        imgfix::AddMemoryImage("test/swatch.png", imgfix::EncodePng(spec));
-        ASSERT_TRUE(Lua(kSetterDialog));
-        ASSERT_TRUE(Lua("function SetBitmap(name, image, scale) "
-                        "Log('SetBitmap ' .. name .. ' ' .. image .. ' ' .. type(scale) .. ' ' .. scale) end"));
+        ASSERT_TRUE(OpenSetterDialog());
         RWindow* dialog = ZvCast<RWindow>(Find("dialog"));
         TImage* picture = ZvCast<TImage>(Find("picture"));
         TText* text = ZvCast<TText>(Find("deep_text"));

@@ -53,6 +53,14 @@ RWindowFader* RWindowFader::FadeOutAndRun(TWindow* window, str command) {
     return Start(window, kFadeOut, command);
 }
 
+void RWindowFader::RunCommand(const str& command) {
+    if (!command.length())
+        return;
+    TWindowManager* manager = TWindowManager::GetInstance();
+    if (TWindowScript* script = manager ? manager->GetScript() : nullptr)
+        script->DoLuaString(command, -1);
+}
+
 bool RWindowFader::WindowAlive() const {
     TWindowManager* manager = TWindowManager::GetInstance();
     TScreen* screen = manager ? manager->GetScreen() : nullptr;
@@ -70,10 +78,6 @@ bool RWindowFader::Animate() {
         return true;
     if (TImage* shadow = ZvCast<TImage>(mWindow->GetChildWindow(str("shadow"), -1)))
         shadow->SetAlpha(kShadowOpacity);
-    if (mCommand.length()) {
-        TWindowManager* manager = TWindowManager::GetInstance();
-        if (TWindowScript* script = manager ? manager->GetScript() : nullptr)
-            script->DoLuaString(mCommand, -1);
-    }
+    RunCommand(mCommand);
     return false;
 }

@@ -48,6 +48,10 @@ public:
     // fade-out that ends with the command (see Start).
     static RWindowFader* FadeOutAndRun(TWindow* window, str command);
 
+    // Runs the Lua source on the window manager's script, nothing when it is
+    // empty: how a fade or a curtain ends.
+    static void RunCommand(const str& command);
+
     // One step; false when the fade has ended (or its window is gone).
     bool Animate() override;
 

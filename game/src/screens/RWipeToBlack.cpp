@@ -7,7 +7,7 @@
 #include "render/TTexture.h"
 #include "screens/RAlphaSpider.h"
 #include "screens/RWindow.h"
-#include "ui/TWindowScript.h"
+#include "screens/RWindowFader.h"
 #include "windows/TWindowManager.h"
 
 #include <algorithm>
@@ -53,11 +53,7 @@ bool RWipeToBlack::Animate() {
     RWindow* window = mWindow;
     mWindow = nullptr;
     window->CurtainGone(this);
-    if (mCommand.length()) {
-        TWindowManager* manager = TWindowManager::GetInstance();
-        if (TWindowScript* script = manager ? manager->GetScript() : nullptr)
-            script->DoLuaString(mCommand, -1);
-    }
+    RWindowFader::RunCommand(mCommand);
     return false;
 }
 
