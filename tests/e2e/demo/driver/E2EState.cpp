@@ -60,7 +60,8 @@ void OpenScreen(const std::string& script) {
         return;
     // The name goes in as a value, never as Lua source.
     lua->SetGlobalString(str("gE2EScreen"), str(script.c_str()));
-    lua->DoLuaString(str("gE2EResult = nil gE2EResult = tostring(DoModal(gE2EScreen))"));
+    lua->DoLuaString(str("gE2EResult = nil gE2EOpen = function() gE2EResult = tostring(DoModal(gE2EScreen)) end "
+                         "table.insert(gCommandQueue, gE2EOpen)"));
 }
 
 TCondition TopModalIs(const std::string& name) {

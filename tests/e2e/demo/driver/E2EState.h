@@ -23,7 +23,8 @@ uint32_t FramesDrawn();
 std::string ScriptGlobal(const std::string& name);
 
 // Opens the screen script (a name below assets/) over the top modal window
-// as a screen's command does: DoModal inside the waiting interface. When it
+// as the game's own code queues a dialog: a function appended to
+// gCommandQueue, which the interface runs at its next pass. When the screen
 // closes, its value as Lua's tostring gives it goes to the global
 // gE2EResult; it is "nil" meanwhile.
 void OpenScreen(const std::string& script);
