@@ -108,8 +108,8 @@ TEST(EditorDifficulty, RatingIsTheWholeAverageWeightPlusOneUpToFive) {
 }
 
 // Every built-in layout opens in the editor as a sound layout inside the
-// players' placement area, and rates 1 to 5.
-TEST(EditorDifficulty, BuiltInLayoutsAreSoundInsideTheAreaAndRateOneToFive) {
+// players' placement area, rates 1 to 5, and stores that rating.
+TEST(EditorDifficulty, BuiltInLayoutsAreSoundInsideTheAreaAndStoreTheirRatingOfOneToFive) {
     GameState::CreateGameTables();
     zvtest::RunOverBuiltAssets([](TPlatform*) {
         std::vector<str> paths = {GameState::mTutorialLevel->mPath};
@@ -138,6 +138,8 @@ TEST(EditorDifficulty, BuiltInLayoutsAreSoundInsideTheAreaAndRateOneToFive) {
                         }
             int rating = editor.CalculateDifficulty();
             EXPECT_TRUE(rating >= 1 && rating <= 5) << rating;
+            // The market shows the file's own rating: the generator rates as the editor does.
+            EXPECT_EQ(editor.GetLayout().mGameDifficulty, rating);
             ++ratings[rating >= 1 && rating <= 5 ? rating : 0];
         }
         // The rules tell the boards apart: not every one rates alike.

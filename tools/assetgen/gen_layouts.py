@@ -159,11 +159,6 @@ def choose_antiques(tiles, count, rnd):
     return set(chosen)
 
 
-def difficulty(tiles):
-    layers = max(L for L, _, _ in tiles) + 1
-    return max(1, min(5, (len(tiles) // 40 + layers) // 2))
-
-
 def build(recipe, maps, seed, max_row, max_layers=7):
     kind, _, arg = recipe["shape"].partition(":")
     if kind == "map":
@@ -233,7 +228,7 @@ def preview(cells, title, speed):
 
 
 def write(out, review, path, cells, title, desc):
-    text = lr.layout_xml(cells, title, desc, difficulty(cells))
+    text = lr.layout_xml(cells, title, desc, lr.difficulty(cells))
     errors = lr.layout_errors(path, text)
     if errors:
         raise SystemExit("%s: %s" % (path, "; ".join(errors[:5])))

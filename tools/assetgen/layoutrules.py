@@ -118,6 +118,62 @@ def parse_layout(text):
     return fields, cells, errors
 
 
+# ---------------------------------------------------------------- rating
+
+# The layout editor's rating (game/src/editor/EditorModel.cpp), the one rule a
+# layout's gameDifficulty follows; the editor's tests check every built-in
+# layout against the editor itself. Weights in tenths, by blocking score 1..20.
+RATING_WEIGHT_TENTHS = [0, 4, 8, 12, 18, 26, 30, 35, 40, 45, 60, 75, 80, 85, 90, 85, 93, 100, 105, 150]
+
+
+def _holds_tile(cells, layer, col, row):
+    return cells.get((layer, col, row), 0) in (1, 7)
+
+
+def _chain_length(cells, layer, col, row, step):
+    """Tiles beside a tile every second column, stepping a row up or down where its row ends."""
+    count = 0
+    c = col + step
+    while 0 <= c < ac.COLUMNS:
+        if _holds_tile(cells, layer, c, row):
+            count += 1
+        elif row > 0 and _holds_tile(cells, layer, c, row - 1):
+            count += 1
+            row -= 1
+        else:
+            row += 1
+            if row >= ac.ROWS or not _holds_tile(cells, layer, c, row):
+                break
+            count += 1
+        c += step
+    return count
+
+
+def blocking_scores(cells):
+    """{(layer, column, row): score} of every tile: the shorter chain beside it, and the scores above it."""
+    scores = {}
+    for layer in range(ac.LAYERS - 1, -1, -1):
+        for c in range(ac.COLUMNS):
+            for r in range(ac.ROWS):
+                if not _holds_tile(cells, layer, c, r):
+                    continue
+                score = 2 * min(_chain_length(cells, layer, c, r, -2), _chain_length(cells, layer, c, r, 2)) + 1
+                for uc in (c - 1, c, c + 1):
+                    for ur in (r - 1, r, r + 1):
+                        score += scores.get((layer + 1, uc, ur), 0)
+                scores[(layer, c, r)] = score
+    return scores
+
+
+def difficulty(cells):
+    """1 to 5: the whole average weight of the blocking scores plus one; 1 for no tiles."""
+    scores = list(blocking_scores(cells).values())
+    if not scores:
+        return 1
+    tenths = sum(RATING_WEIGHT_TENTHS[min(max(s, 1), 20) - 1] for s in scores)
+    return min(tenths // (10 * len(scores)) + 1, 5)
+
+
 # ---------------------------------------------------------------- structure
 
 def structure_errors(cells):
