@@ -2,6 +2,7 @@
 #include "app/GameWindowTypes.h"
 
 #include "play/TGame.h"
+#include "play/TSpriteLayer.h"
 #include "screens/RWindow.h"
 #include "widgets/TSlider.h"
 #include "windows/TWindowManager.h"
@@ -25,7 +26,7 @@ const TGameWindowType kTypes[] = {
     {"StoryWindow", nullptr},
     {"MarketplaceWindow", nullptr},
     {"MarketplaceButton", nullptr},
-    {"SpriteLayer", nullptr},
+    {"SpriteLayer", &TSpriteLayer::ClassId},
     {"RCertificate", nullptr},
     {"HiscoreWindow", nullptr},
     {"JarvoWindow", nullptr},
