@@ -31,6 +31,8 @@ GENERATORS = {
     "portrait": (kp.portrait, "png"),
     "box": (kp.box, "png"),
     "grabber": (kp.grabber, "png"),
+    "rosette": (kp.rosette, "png"),
+    "trophy": (kp.trophy, "png"),
     "anim": (kp.anim, "png"),
     "location": (ks.location, "jpg"),
     "scene": (ks.scene, "jpg"),

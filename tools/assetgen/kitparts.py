@@ -607,6 +607,91 @@ def grabber(p):
     return {"": img}
 
 
+def rosette(p):
+    """A prize rosette: a pleated ring in velvet round a brass boss, two ribbon tails below."""
+    w, h = p["size"]
+    s, ctx = kd.canvas(w, h)
+    cx, cy = w / 2.0, h * 0.42
+    r = min(w, h * 0.84) / 2.0 - 1
+    for dx in (-0.28, 0.28):
+        x = cx + dx * r
+        ctx.move_to(x - r * 0.22, cy)
+        ctx.line_to(x + r * 0.22, cy)
+        ctx.line_to(x + r * (0.22 + dx), h - 1)
+        ctx.line_to(x + dx * r * 0.2, h - 1 - r * 0.3)
+        ctx.line_to(x - r * (0.22 - dx), h - 1)
+        ctx.close_path()
+        ctx.set_source_rgba(*st.rgbf("velvet_dark"), 1)
+        ctx.fill()
+    _star(ctx, cx, cy, r, r * 0.78, 12)
+    ctx.set_source(kd.radial(cx, cy, r * 0.4, r, [(0, (176, 60, 62)), (1, "velvet")]))
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*st.rgbf("velvet_dark"), 1)
+    ctx.set_line_width(0.8)
+    ctx.stroke()
+    ctx.arc(cx, cy, r * 0.46, 0, 2 * math.pi)
+    ctx.set_source(kd.radial(cx, cy, 0, r * 0.46, [(0, "brass_light"), (1, "brass_dark")], cx - r * 0.15, cy - r * 0.15))
+    ctx.fill()
+    return {"": kd.with_shadow(kd.to_pil(s), dy=1, blur=0.8, opacity=0.5)}
+
+
+def trophy(p):
+    """A brass loving cup with two handles on a wooden plinth."""
+    w, h = p["size"]
+    s, ctx = kd.canvas(w, h)
+    cx = w / 2.0
+    top, bowl_bottom = h * 0.06, h * 0.5
+    half = w * 0.3
+    brass = [(0, "brass_dark"), (0.3, "brass_light"), (0.55, "brass"), (1, "brass_dark")]
+    # handles behind the bowl
+    ctx.set_line_width(max(2.0, w / 22.0))
+    for side in (-1, 1):
+        ctx.move_to(cx + side * half * 0.9, top + h * 0.06)
+        ctx.curve_to(cx + side * half * 1.55, top + h * 0.04, cx + side * half * 1.5, bowl_bottom - h * 0.12,
+                     cx + side * half * 0.6, bowl_bottom - h * 0.04)
+        ctx.set_source_rgba(*st.rgbf("brass_dark"), 1)
+        ctx.stroke()
+    # the bowl
+    ctx.move_to(cx - half, top)
+    ctx.line_to(cx + half, top)
+    ctx.curve_to(cx + half, bowl_bottom - h * 0.1, cx + half * 0.4, bowl_bottom, cx + half * 0.16, bowl_bottom)
+    ctx.line_to(cx + half * 0.12, h * 0.68)
+    ctx.line_to(cx + half * 0.5, h * 0.74)
+    ctx.line_to(cx - half * 0.5, h * 0.74)
+    ctx.line_to(cx - half * 0.12, h * 0.68)
+    ctx.line_to(cx - half * 0.16, bowl_bottom)
+    ctx.curve_to(cx - half * 0.4, bowl_bottom, cx - half, bowl_bottom - h * 0.1, cx - half, top)
+    ctx.close_path()
+    ctx.set_source(kd.linear(cx - half, 0, cx + half, 0, brass))
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*st.rgbf("brass_dark"), 1)
+    ctx.set_line_width(1.2)
+    ctx.stroke()
+    # the rim, seen a little from above
+    ctx.save()
+    ctx.translate(cx, top)
+    ctx.scale(half, h * 0.03)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore()
+    ctx.set_source(kd.linear(cx - half, 0, cx + half, 0, [(0, "brass_dark"), (0.5, "walnut_dark"), (1, "brass_dark")]))
+    ctx.fill()
+    # the plinth
+    kd.rounded_rect(ctx, cx - half * 0.85, h * 0.74, half * 1.7, h * 0.22, 3)
+    ctx.set_source(kd.linear(0, h * 0.74, 0, h * 0.96, [(0, "mahogany"), (1, "walnut_dark")]))
+    ctx.fill()
+    kd.rounded_rect(ctx, cx - half * 0.45, h * 0.8, half * 0.9, h * 0.09, 1.5)
+    ctx.set_source(kd.linear(0, h * 0.8, 0, h * 0.89, [(0, "brass_light"), (1, "brass")]))
+    ctx.fill()
+    # a highlight down the bowl
+    ctx.move_to(cx - half * 0.55, top + h * 0.05)
+    ctx.curve_to(cx - half * 0.6, top + h * 0.2, cx - half * 0.4, bowl_bottom - h * 0.1, cx - half * 0.2,
+                 bowl_bottom - h * 0.04)
+    ctx.set_source_rgba(1, 0.97, 0.85, 0.55)
+    ctx.set_line_width(max(1.5, w / 30.0))
+    ctx.stroke()
+    return {"": kd.with_shadow(kd.to_pil(s), dy=3, blur=3, opacity=0.45)}
+
+
 # ---------------------------------------------------------------- animations
 
 def _sheet(frames, fw, fh, cols):

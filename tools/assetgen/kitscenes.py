@@ -1126,8 +1126,31 @@ def screenshot(sc):
     sc.img = kd.vignette(baize, 0.5, sc.seed)
 
 
+def hiscore(sc):
+    """The record room: green damask above a walnut wainscot, a clock and shelves of ledgers in the top corners."""
+    wallpaper(sc, (40, 70, 58), (104, 134, 98), 0, 470, seed=7)
+    wainscot(sc, 470, 130, seed=9)
+    floor(sc, 572, (96, 58, 36), plank=20)
+    kc.shelf(sc, 16, 70, 170, 12, sc.seed + 1)
+    kc.shelf(sc, 614, 70, 170, 12, sc.seed + 2)
+    with sc.draw(shadow=(3, 4, 0.5)) as ctx:
+        kc.books(ctx, 24, 70, 120, sc.rnd)
+        kc.vase(ctx, 160, 58, 18, 30, (60, 110, 150), band="brass_light")
+        kc.books(ctx, 650, 70, 126, sc.rnd)
+        kc.clock_face(ctx, 634, 40, 18)
+    # a brass rail under the ceiling and one along the wainscot
+    for y in (2, 466):
+        with sc.draw(shadow=(3, 4, 0.5)) as ctx:
+            ctx.rectangle(0, y, 800, 6)
+            ctx.set_source(kd.linear(0, y, 0, y + 6, [(0, "brass_light"), (1, "brass_dark")]))
+            ctx.fill()
+    sc.light(120, 40, 240, (255, 220, 160), 0.22)
+    sc.light(680, 40, 240, (255, 220, 160), 0.22)
+    sc.light(400, 320, 460, (255, 226, 170), 0.12)
+
+
 SCREENS = {"mainmenu": mainmenu, "map": worldmap, "gallery": gallery, "certificate": certificate,
-           "endgame": endgame, "screenshot": screenshot}
+           "endgame": endgame, "screenshot": screenshot, "hiscore": hiscore}
 
 
 def scene(p):
