@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+using e2etest::Brightness;
+using e2etest::Differing;
+using e2etest::HasColour;
+using e2etest::kInk;
+using e2etest::TBox;
 using e2etest::TRun;
 using e2etest::TWorld;
 
@@ -20,41 +25,6 @@ std::string Describe(const TRun& run) {
     return run.output;
 }
 
-struct TBox {
-    int left, top, right, bottom;
-};
-
-// Whether some pixel of the box is within tolerance of the colour.
-bool HasColour(const zvtest::TSavedFrame& frame, TBox box, uint32_t rgb, int tolerance) {
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            if (zvtest::NearRgb(frame.Rgb(x, y), rgb, tolerance))
-                return true;
-    return false;
-}
-
-// The mean of red, green and blue over the box.
-double Brightness(const zvtest::TSavedFrame& frame, TBox box) {
-    double sum = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) {
-            uint32_t c = frame.Rgb(x, y);
-            sum += double((c >> 16) + ((c >> 8) & 255) + (c & 255)) / 3.0;
-        }
-    return sum / double((box.right - box.left) * (box.bottom - box.top));
-}
-
-// Pixels of the box that differ between two frames by more than tolerance.
-int Differing(const zvtest::TSavedFrame& a, const zvtest::TSavedFrame& b, TBox box, int tolerance) {
-    int n = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            n += !zvtest::NearRgb(a.Rgb(x, y), b.Rgb(x, y), tolerance);
-    return n;
-}
-
-// The ink the screen scripts write with.
-const uint32_t kInk = 0x2E1E14;
 
 TEST(E2EStart, FirstScreenAppearsFollowsThePointerAndQuitsCleanly) {
     if (!e2etest::HaveDisplay())

@@ -48,6 +48,32 @@ bool HaveDisplay() {
     return getenv("DISPLAY") != nullptr;
 }
 
+bool HasColour(const zvtest::TSavedFrame& frame, TBox box, uint32_t rgb, int tolerance) {
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (zvtest::NearRgb(frame.Rgb(x, y), rgb, tolerance))
+                return true;
+    return false;
+}
+
+double Brightness(const zvtest::TSavedFrame& frame, TBox box) {
+    double sum = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            uint32_t c = frame.Rgb(x, y);
+            sum += double((c >> 16) + ((c >> 8) & 255) + (c & 255)) / 3.0;
+        }
+    return sum / double((box.right - box.left) * (box.bottom - box.top));
+}
+
+int Differing(const zvtest::TSavedFrame& a, const zvtest::TSavedFrame& b, TBox box, int tolerance) {
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            n += !zvtest::NearRgb(a.Rgb(x, y), b.Rgb(x, y), tolerance);
+    return n;
+}
+
 bool TRun::Has(const std::string& line) const {
     for (const std::string& l : lines)
         if (l == line)

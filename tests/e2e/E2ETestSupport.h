@@ -2,6 +2,7 @@
 #pragma once
 #include "TestSupport.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,19 @@ private:
 
 // The display test's guard: true when there is a display to run on.
 bool HaveDisplay();
+
+// Probes of saved frames over a box of pixels (right and bottom excluded).
+struct TBox {
+    int left, top, right, bottom;
+};
+// Whether some pixel of the box is within tolerance of the colour.
+bool HasColour(const zvtest::TSavedFrame& frame, TBox box, uint32_t rgb, int tolerance);
+// The mean of red, green and blue over the box.
+double Brightness(const zvtest::TSavedFrame& frame, TBox box);
+// Pixels of the box that differ between two frames by more than tolerance.
+int Differing(const zvtest::TSavedFrame& a, const zvtest::TSavedFrame& b, TBox box, int tolerance);
+
+// The ink the screen scripts write with.
+const uint32_t kInk = 0x2E1E14;
 
 }  // namespace e2etest
