@@ -1,6 +1,7 @@
 // GameWindowTypes: the registration table; each class fills its own row when it joins the game.
 #include "app/GameWindowTypes.h"
 
+#include "online/THiscore.h"
 #include "play/TGame.h"
 #include "play/TSpriteLayer.h"
 #include "screens/RWindow.h"
@@ -28,7 +29,7 @@ const TGameWindowType kTypes[] = {
     {"MarketplaceButton", nullptr},
     {"SpriteLayer", &TSpriteLayer::ClassId},
     {"RCertificate", nullptr},
-    {"HiscoreWindow", nullptr},
+    {"HiscoreWindow", &THiscore::ClassId},
     {"JarvoWindow", nullptr},
     {"EndLevel", nullptr},
     {"RWindow", &RWindow::ClassId},

@@ -1,0 +1,134 @@
+// ScoreScreenWorld: the engine, the shipped files and the settings around one opened score screen.
+#include "ScoreScreenWorld.h"
+
+#include "FakeScoreClient.h"
+#include "NetTestSupport.h"
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "WindowsTestSupport.h"
+
+#include "app/GameWindowTypes.h"
+#include "app/TSettings.h"
+#include "files/TFile.h"
+#include "online/ScoreClient.h"
+#include "online/THiscore.h"
+#include "platform/TEvent.h"
+#include "platform/TPlatform.h"
+#include "strings/TStringTable.h"
+#include "ui/TWindowScript.h"
+#include "widgets/TButton.h"
+#include "widgets/TText.h"
+#include "windows/TModalWindow.h"
+#include "windows/TWindowManager.h"
+
+#include <gtest/gtest.h>
+
+namespace onlinetest {
+
+void TScoreScreen::Run(const TScreenOptions& options, const std::function<void(TScoreScreen&)>& body) {
+    wintest::RunEngine([&](TPlatform* platform, TWindowManager* wm) {
+        for (const char* name : {"settings.xml", "strings.xml", "scripts/hiscore.lua"})
+            zvtest::WriteFile(std::string("assets/") + name,
+                              zvtest::ReadFile(std::string(TF_ASSETS_DIR) + "/" + name));
+        TFile::ScanForResources();
+        TPlatform::LoadSettings(str("::assets/settings.xml"));
+        if (platform->GetStringTable()->LoadStringTable(str("strings.xml")))
+            wm->EnableStringTable(true);
+        for (const auto& value : options.config)
+            TPlatform::SetConfig(str(value.first.c_str()), str(value.second.c_str()));
+        if (options.beforeSettings)
+            options.beforeSettings();
+        TSettings::CreateSettings();
+        RegisterGameWindowTypes(wm);
+        ScoreClient::Replace(options.client);
+        {
+            std::unique_ptr<wintest::DrivenTime> time(options.drivenTime ? new wintest::DrivenTime : nullptr);
+            TScoreScreen screen;
+            screen.mPlatform = platform;
+            screen.mManager = wm;
+            screen.mTime = time.get();
+            EXPECT_TRUE(uitest::StartCoroutine(wm->GetScript(), "function() DoModal('scripts/hiscore.lua') end"));
+            body(screen);
+            // The screen goes before the client it holds and the settings.
+            TModalWindow* top = wm->GetTopModalWindow();
+            if (top && top->GetName() == str("hiscore"))
+                wm->PopModal(str("hiscore"));
+            screen.Frames(1);
+        }
+        ScoreClient::Replace(nullptr);
+        TSettings::DeleteSettings();
+    });
+}
+
+THiscore* TScoreScreen::Window() const {
+    TModalWindow* top = mManager->GetTopModalWindow();
+    return top ? ZvCast<THiscore>(top->GetChildWindow(str("hiscore_window"), -1)) : nullptr;
+}
+
+int TScoreScreen::State() const {
+    THiscore* window = Window();
+    return window ? window->GetState() : -1;
+}
+
+void TScoreScreen::Press(const char* name) {
+    TModalWindow* top = mManager->GetTopModalWindow();
+    TButton* button = top ? ZvCast<TButton>(top->GetChildWindow(str(name), -1)) : nullptr;
+    ASSERT_NE(button, nullptr) << name;
+    button->DoCommand();
+    mManager->DispatchMessages();
+}
+
+void TScoreScreen::Frames(int count, uint32_t ms) {
+    for (int i = 0; i < count; ++i) {
+        if (mTime)
+            mTime->Advance(ms);
+        TEvent frame = wintest::MakeEvent(TEvent::kFrame);
+        mManager->HandleEvent(&frame);
+    }
+}
+
+void TScoreScreen::Reach(int state, FakeScoreClient& fake) {
+    fake.mStatus = ScoreClient::kRequestPending;
+    Press(state == THiscore::kLocal ? "viewlocal" : "view");
+    if (state == THiscore::kScoresRequested || state == THiscore::kOnline || state == THiscore::kFailed) {
+        fake.mStatus = state == THiscore::kFailed ? ScoreClient::kRequestFailed : ScoreClient::kRequestDone;
+        Frames(state == THiscore::kOnline ? 2 : 1);
+    }
+    fake.mStatus = ScoreClient::kRequestPending;
+    EXPECT_EQ(State(), state);
+}
+
+int TScoreScreen::SettleOnline(double limitSeconds) {
+    const int kBusy = -1;
+    return nettest::PollFrames("score screen frame", [&] {
+        Frames(1);
+        const int state = State();
+        return state == THiscore::kTablesRequested || state == THiscore::kScoresRequested ? kBusy : state;
+    }, kBusy, limitSeconds, true);
+}
+
+bool TScoreScreen::Shown(const char* name) const {
+    THiscore* window = Window();
+    TWindow* child = window ? window->GetChildWindow(str(name), -1) : nullptr;
+    return child && child->IsVisible();
+}
+
+std::string TScoreScreen::Text(const char* name) const {
+    THiscore* window = Window();
+    TText* text = window ? ZvCast<TText>(window->GetChildWindow(str(name), -1)) : nullptr;
+    return text ? text->GetText().c_str() : "";
+}
+
+std::string TScoreScreen::ShownOf(const std::vector<const char*>& names) const {
+    std::string out;
+    for (const char* name : names) {
+        if (!Shown(name))
+            continue;
+        if (!out.empty())
+            out += " ";
+        out += name;
+    }
+    return out;
+}
+
+}  // namespace onlinetest
