@@ -119,13 +119,18 @@ void TWorld::AddAsset(const std::string& name, const std::string& bytes) {
 }
 
 TRun TWorld::Run(const std::string& scenario, const std::string& arguments) const {
+    return RunProgram(GAME_E2E, scenario, arguments);
+}
+
+TRun TWorld::RunProgram(const std::string& program, const std::string& scenario,
+                        const std::string& arguments) const {
     TRun run;
     // E2E_KEEP names a folder that keeps the frames for a person to look at.
     const char* keep = getenv("E2E_KEEP");
     run.out = keep && *keep ? std::string(keep) + "/" + scenario : mDir / ("frames-" + scenario);
     zvtest::WriteFile(run.out + "/.keep", "");
     zvtest::DisplayChild child;
-    child.program = GAME_E2E;
+    child.program = program;
     child.arguments = "--scenario " + scenario + (arguments.empty() ? "" : " " + arguments);
     child.home = mDir.Path();
     child.workDir = WorkPath();

@@ -40,6 +40,10 @@ public:
     // frames go to a folder of the world, or to $E2E_KEEP/<name> when that
     // variable is set, for a person to look at.
     TRun Run(const std::string& scenario, const std::string& arguments = std::string()) const;
+    // The same for another program on the harness's entry (a test screen of
+    // another folder, driver/E2EProgram.h).
+    TRun RunProgram(const std::string& program, const std::string& scenario,
+                    const std::string& arguments = std::string()) const;
 
     const zvtest::TempDir& Dir() const { return mDir; }
     std::string WorkPath() const { return mDir / "work"; }

@@ -16,5 +16,14 @@ target_compile_definitions(test_e2e PRIVATE GAME_E2E="$<TARGET_FILE:game_e2e>"
   TF_GAME="$<TARGET_FILE:tilefairjourney>" TF_BUILT_ASSETS="${ZV_ASSETS_DIR}"
   TF_E2E_SCREENS="${CMAKE_CURRENT_SOURCE_DIR}/e2e/screens"
   E2E_LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/host/thirdparty.supp")
+# The end-to-end world (working folder, runs, frames) for the tests of other
+# folders whose test screens are programs of their own on the harness's entry.
+add_library(tfe2eworld STATIC ${CMAKE_CURRENT_SOURCE_DIR}/e2e/E2ETestSupport.cpp)
+target_include_directories(tfe2eworld PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+target_link_libraries(tfe2eworld PUBLIC zvtestsupport)
+target_compile_definitions(tfe2eworld PRIVATE GAME_E2E="$<TARGET_FILE:game_e2e>"
+  TF_BUILT_ASSETS="${ZV_ASSETS_DIR}" TF_E2E_SCREENS="${CMAKE_CURRENT_SOURCE_DIR}/e2e/screens"
+  E2E_LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/host/thirdparty.supp")
+
 # They share the display's pointer and measure frames: nothing runs beside them.
 set(ZV_RUN_ALONE "E2E*")

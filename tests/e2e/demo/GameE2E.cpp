@@ -25,63 +25,10 @@
 //     user folder (TWorld::UserPath) or as test screens (TWorld::AddAsset).
 //  Command-line arguments ("--cheat ...") are passed by the test's Run.
 // E2E_TRACE=1 prints the steps of start-up and shut-down with their times.
-#include "driver/E2EDriver.h"
-#include "driver/E2EScenario.h"
-
-#include "app/Main.h"
-#include "platform/StartupTrace.h"
-#include "platform/TPlatform.h"
-#include "platform/ZentroviaExec.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-
-namespace {
-
-const e2e::TScenario* sScenario = nullptr;
-
-// With E2E_TRACE set, every step of start-up and shut-down is printed with
-// the milliseconds since the host layer started.
-void PrintStep(const char* step) {
-    TPlatform* platform = TPlatform::GetInstance();
-    e2e::Print("step %u %s", platform ? unsigned(platform->Timer()) : 0u, step);
-}
-
-void Start(TPlatform* platform, const char* commandLine) {
-    // A window the size of the logical screen, so points map one to one.
-    e2e::SeedPreference("fullscreen", 0);
-    if (sScenario->mSeed)
-        sScenario->mSeed();
-    e2e::TDriver* driver = new e2e::TDriver;
-    sScenario->mSchedule(*driver);
-    platform->AdoptTask(driver);
-    e2e::Print("scenario %s", sScenario->mName);
-    Main(platform, commandLine);
-}
-
-}  // namespace
+// Test screens of other folders are programs of their own on the same entry
+// (driver/E2EProgram.h) with scenarios of their own.
+#include "driver/E2EProgram.h"
 
 int main(int argc, char** argv) {
-    std::string name;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (strcmp(argv[i], "--scenario") == 0)
-            name = argv[i + 1];
-    }
-    sScenario = e2e::FindScenario(name);
-    if (!sScenario) {
-        fprintf(stderr, "game_e2e: no scenario '%s'; there are:", name.c_str());
-        for (const std::string& known : e2e::ScenarioNames())
-            fprintf(stderr, " %s", known.c_str());
-        fputc('\n', stderr);
-        return 2;
-    }
-    if (getenv("E2E_TRACE"))
-        ZvSetStartupRecorder(&PrintStep);
-    int status = ZentroviaExec(argc, argv, &Start, false);
-    if (status == 0)
-        status = e2e::TDriver::ExitStatus();
-    e2e::Print("exit %d", status);
-    return status;
+    return e2e::RunProgram(argc, argv);
 }
