@@ -164,9 +164,11 @@ TEST(TileWindowPointer, HoverLightsOnlyFreeTilesAndTheirBodyByKind) {
 
 TEST(TileWindowPointer, ClickingASelectedTileDeselectsItAndTheFifthIsIgnored) {
     WithBoard([](TPlatform*, TWindowManager* manager, Rig& rig) {
+        // An antique pair stays selected while the level ends, so two more
+        // tiles join it and a fifth finds the list full.
         std::vector<TTile*> tiles;
         for (int c = 2; c <= 18; c += 4)
-            tiles.push_back(rig.Place({0, c, 4}));
+            tiles.push_back(rig.Place({0, c, 4}, c <= 6 ? 80 : 1));
         auto click = [&](TTile* t) {
             TPoint at(t->GetRect().left + 20, t->GetRect().top + 20);
             Mouse(manager, TEvent::kMouseMove, at.x, at.y);
@@ -175,7 +177,7 @@ TEST(TileWindowPointer, ClickingASelectedTileDeselectsItAndTheFifthIsIgnored) {
         };
         click(tiles[0]);
         EXPECT_TRUE(tiles[0]->mSelected);
-        EXPECT_TRUE(Shows(tiles[0], TTile::mTileOnName));
+        EXPECT_TRUE(Shows(tiles[0], TTile::mTileAntiqueOnName));
         click(tiles[0]);
         EXPECT_FALSE(tiles[0]->mSelected);
         EXPECT_EQ(rig.mBoard->mNumSelected, 0);
@@ -190,7 +192,7 @@ TEST(TileWindowPointer, ClickingASelectedTileDeselectsItAndTheFifthIsIgnored) {
         rig.mBoard->DeSelectAll();
         EXPECT_EQ(rig.mBoard->mNumSelected, 0);
         EXPECT_FALSE(tiles[0]->mSelected);
-        EXPECT_TRUE(Shows(tiles[0], TTile::mTileOffName));
+        EXPECT_TRUE(Shows(tiles[0], TTile::mTileAntiqueName));
     });
 }
 
@@ -313,9 +315,9 @@ TEST(TileWindowTutorial, TheTutorialLevelHoldsItsSuitsBackUntilItIsFinished) {
     } cases[] = {
         {"tutorial level: suit 58 empties the selection", TSettings::kModeAdventure, false, 58, 0},
         {"tutorial level: suit 73 before its tutorial empties it", TSettings::kModeAdventure, false, 73, 0},
-        {"tutorial level: other suits select", TSettings::kModeAdventure, false, 36, 2},
-        {"after the tutorial level suit 58 selects", TSettings::kModeAdventure, true, 58, 2},
-        {"classic rounds have no tutorial", TSettings::kModeClassic, false, 58, 2},
+        {"tutorial level: other suits select", TSettings::kModeAdventure, false, 36, 1},
+        {"after the tutorial level suit 58 selects", TSettings::kModeAdventure, true, 58, 1},
+        {"classic rounds have no tutorial", TSettings::kModeClassic, false, 58, 1},
     };
     WithBoard([&](TPlatform*, TWindowManager* manager, Rig& rig) {
         for (const auto& c : cases) {
@@ -327,8 +329,9 @@ TEST(TileWindowTutorial, TheTutorialLevelHoldsItsSuitsBackUntilItIsFinished) {
             Mouse(manager, TEvent::kMouseMove, 230, 200);
             Mouse(manager, TEvent::kMouseDown, 230, 200, 1);
             Mouse(manager, TEvent::kMouseUp, 230, 200, 1);
+            // A clicked tile that does not pair with the first stays selected alone.
             EXPECT_EQ(rig.mBoard->mNumSelected, c.selectedAfter) << c.what;
-            EXPECT_EQ(tile->mSelected, c.selectedAfter == 2) << c.what;
+            EXPECT_EQ(tile->mSelected, c.selectedAfter == 1) << c.what;
             Mouse(manager, TEvent::kMouseMove, 790, 590);
             rig.mBoard->ClearSelections();
             // A secondary click on a held suit drops the selection too.

@@ -2,7 +2,9 @@
 #include "board/ScoreTracker.h"
 
 #include "app/TSettings.h"
+#include "board/Selection.h"
 #include "board/Suit.h"
+#include "board/TTile.h"
 #include "progress/RandomSeed.h"
 
 #include <climits>
@@ -14,6 +16,19 @@ namespace {
 
 int Saturate(int64_t sum) {
     return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : int(sum);
+}
+
+// The faces of the selected tiles; false for a count outside 1..4 or an
+// entry without a tile.
+bool FacesOf(const Selection* selections, short count, Tile* faces) {
+    if (!selections || count < 1 || count > 4)
+        return false;
+    for (short i = 0; i < count; ++i) {
+        if (!selections[i].tile)
+            return false;
+        faces[i] = Tile(selections[i].tile->mSuit, selections[i].tile->mIndex);
+    }
+    return true;
 }
 
 }  // namespace
@@ -65,6 +80,16 @@ int ScoreTracker::AddScore(const Tile* faces, short count) {
     }
     std::unique_ptr<ScoreEntry> entry = ScoreSelection(faces, count);
     return entry ? Append(std::move(entry)) : -1;
+}
+
+int ScoreTracker::AddScore(const Selection* selections, short count) {
+    Tile faces[4];
+    return FacesOf(selections, count, faces) ? AddScore(faces, count) : -1;
+}
+
+std::unique_ptr<ScoreEntry> ScoreTracker::ScoreSelection(const Selection* selections, short count) {
+    Tile faces[4];
+    return FacesOf(selections, count, faces) ? ScoreSelection(faces, count) : nullptr;
 }
 
 std::unique_ptr<ScoreEntry> ScoreTracker::ScoreSelection(const Tile* faces, short count) {

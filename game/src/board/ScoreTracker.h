@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+struct Selection;
+
 // The kind of a ledger entry; the end-of-level tally, its animation and the
 // gallery read the entries by kind.
 enum EScoreType : int {
@@ -57,11 +59,14 @@ public:
     // one suit, any indices); the new entry's index, or -1 when they do not
     // score.
     int AddScore(const Tile* faces, short count);
+    // The same for selected tiles; an entry without a tile does not score.
+    int AddScore(const Selection* selections, short count);
     // The entry the faces would book, drawing the tile values; null when they
     // do not score. An antique pair is worth 0 (type 5), the uncle's gift
     // pair 0 (type 0); any other pair one tile value times the pair factor;
     // three or four tiles one value each, times the run factor.
     std::unique_ptr<ScoreEntry> ScoreSelection(const Tile* faces, short count);
+    std::unique_ptr<ScoreEntry> ScoreSelection(const Selection* selections, short count);
     // {speed base value, 1.0, type 9}; its index.
     int AddSpeedScore();
     // {remaining-tile value, count, type 6}; its index.

@@ -8,6 +8,7 @@
 #include "progress/GameState.h"
 #include "render/TBegin2d.h"
 #include "render/TTexture.h"
+#include "screens/RAppraisal.h"
 #include "windows/TWindowManager.h"
 
 #include <cstdlib>
@@ -37,7 +38,12 @@ TTile::TTile(TTileManager* board, int suit, int index, bool offBoard)
     DeSelect();
 }
 
-TTile::~TTile() {}
+TTile::~TTile() {
+    // The appraisal dialog is handed a tile to read when it opens; a tile
+    // that goes first leaves it none rather than a dangling one.
+    if (RAppraisal::mAppraisalTile == this)
+        RAppraisal::mAppraisalTile = nullptr;
+}
 
 void TTile::Init(TWindowStyle& style) {
     TWindow::Init(style);

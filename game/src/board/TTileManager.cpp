@@ -2,9 +2,11 @@
 #include "board/TTileManager.h"
 
 #include "app/TSettings.h"
+#include "board/ScoreTracker.h"
 #include "board/Suit.h"
 #include "board/TTile.h"
 #include "play/TGame.h"
+#include "progress/GameState.h"
 #include "progress/RandomSeed.h"
 #include "sound/TSound.h"
 #include "windows/TWindowManager.h"
@@ -42,12 +44,17 @@ TTileManager::TTileManager(TGame* game) : mGame(game) {
     TSettings* settings = TSettings::GetInstance();
     mGameMode = settings ? settings->mCurrentGameMode : int(TSettings::kModeClassic);
     mTimed = mGameMode == TSettings::kModeSpeed;
-    // The ledger with the carried total and the undo stack join the board
-    // with scoring and undo.
+    // Every mode but classic plays on with the money of the levels before.
+    mScoreTracker = new ScoreTracker;
+    GameState* state = settings ? settings->mGameState : nullptr;
+    if (mGameMode != TSettings::kModeClassic)
+        mScoreTracker->AddScore(state ? state->mTotalScore : 0, 1.0, kScoreCarriedTotal);
+    // The undo stack joins the board with undo.
 }
 
 TTileManager::~TTileManager() {
     ClearLayout(true);
+    delete mScoreTracker;
 }
 
 boost::shared_ptr<TSound>& TTileManager::Sound(ESound sound) {
@@ -344,43 +351,11 @@ void TTileManager::DeSelectAll() {
         PlaySound(kDeselectSound);
 }
 
-void TTileManager::HandleSelect(TTile* tile, bool checkFree) {
-    if (!tile || mNumSelected >= kMaxSelections)
-        return;
-    for (short i = 0; i < mNumSelected; ++i) {
-        if (mSelections[i].tile == tile) {
-            DeSelectTile(i, tile);
-            PlaySound(kDeselectSound);
-            return;
-        }
-    }
-    // A conveyor tile is taken at the first cell; a board tile at its own,
-    // which must hold it.
-    short layer = 0, column = 0, row = 0;
-    if (!tile->mOffBoard) {
-        layer = tile->mLayer;
-        column = tile->mColumn;
-        row = tile->mRow;
-        if (GetTile(layer, column, row) != tile)
-            return;
-    }
-    if (checkFree && !tile->AmIClear())
-        return;
-    SelectTile(tile, layer, column, row);
-    if (mNumSelected != 2) {
-        KillSound(kSelectSound);
-        PlaySound(kSelectSound);
-    }
-    // Two selected tiles wait for the pair rule.
-}
-
 bool TTileManager::HandleClickForSet(TTile* tile) {
     if (!mHoldingArea)
         return true;
     return GetDrawerCount() <= 3 && DrawerAccepts(tile);
 }
-
-void TTileManager::PromptAppraisal(TTile*) {}
 
 // The set drawer: none is handed over yet.
 
@@ -389,6 +364,10 @@ int TTileManager::GetDrawerCount() const {
 }
 
 bool TTileManager::DrawerAccepts(TTile*) const {
+    return false;
+}
+
+bool TTileManager::DrawerHolds(int, int) const {
     return false;
 }
 

@@ -1,9 +1,14 @@
-// TTileManager: the board of one level: the grid of tile windows, the free-tile rule, visibility, draw order and the tiles left.
+// TTileManager: the board of one level: the grid of tile windows, the free-tile rule, visibility, draw order, the tiles left, play and the move search.
 #pragma once
 #include "board/Deck.h"
 #include "board/Layout.h"
+#include "board/Moves.h"
 #include "board/Selection.h"
+#include "board/Tile.h"
+#include "board/TileIndex.h"
+#include "core/Color.h"
 #include "core/Math.h"
+#include "core/str.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -47,6 +52,21 @@ public:
     // Sees every Play (true) and Kill (false) the board asks of a sound,
     // loaded or not; the engine keeps no record per sound.
     typedef std::function<void(ESound sound, bool play)> SoundObserver;
+
+    // What the board hands the animation layer: a floating text, a matched
+    // tile's effect, the start of the end-of-level sequence.
+    struct Effect {
+        enum EKind { kFloatText, kMatch, kEndLevel } kind;
+        str text;                 // kFloatText
+        TPoint at;                // kFloatText, in the screen's coordinates
+        TColor colour;            // kFloatText
+        unsigned size = 0;        // kFloatText
+        const TTile* tile = nullptr;  // kMatch
+    };
+    // Sees every effect the board asks for, whether a layer shows it or not.
+    typedef std::function<void(const Effect& effect)> EffectObserver;
+    // The colour of floating money texts.
+    static const TColor kMoneyColour;
 
     // An empty board on the screen's window (null: tiles get no parent), in
     // the settings' current game mode.
@@ -123,15 +143,66 @@ public:
     void DeSelectAll();
     // The same, silently.
     void ClearSelections();
-    // A click on a tile: a selected tile is deselected, another one anchored
-    // on this board (and free, with checkFree) is selected. A second
-    // selected tile waits for the pair rule, which is not part of the board yet.
+    // Takes entry i off the board: out of the screen when orphan is set,
+    // marked removed, counted off (a conveyor tile is not counted), out of
+    // the preview, deselected and no longer a pointer listener. Nothing for
+    // an i outside the list or an empty entry.
+    void RemoveSelectedTile(short i, bool orphan);
+
+    // Play (TTileManagerPlay.cpp).
+    // A click on a tile: nothing while four are selected; a selected tile is
+    // deselected; another one anchored on this board (and free, with
+    // checkFree) is selected, and a second one resolves the pair: the
+    // uncle's pair leaves the board and opens his offer; a pair books its
+    // money (a speed match without comparing faces) and leaves the board, or
+    // for antiques stays selected and starts the end of the level; two
+    // tiles that do not pair leave the second one selected alone.
     void HandleSelect(TTile* tile, bool checkFree);
+    // The floating money text (or the tutorial's cheer) and the dust effect
+    // of selected tile i.
+    void FadeSelectedTile(short i);
+    // Plays the uncle's sound and opens his offer with his price in it.
+    void PromptJarvo();
+    // Outside the speed round: a cleared board ends the level; a board with
+    // tiles but no move left queues the loss dialog. Nothing once the level
+    // is over.
+    void DisplayDialogIfEnd();
+    // Tiles are left and neither a pair nor a run can be taken.
+    bool LossConditionExists();
+    // Ends the level once: marks the screen's level over, hands the
+    // end-of-level dialog the end tile ((-1, -1) for a cleared board), the
+    // screen and the ledger, and queues it. Later calls do nothing.
+    void LaunchEndGame(Tile endTile);
+    // The appraisal cursor: toggled off, or on with money for an appraisal.
+    void StartAppraisal();
+    // The clicked tile's appraisal, bought.
+    void PromptAppraisal(TTile* tile);
+    // Books the appraisal's price and opens the appraisal dialog; with too
+    // little money (Lua can call it directly) it books and opens nothing.
+    void BuyAppraisal();
+    // Gives back the collection slots bought during this level.
+    void TakeBackCollectionSlots();
+    // Resets the cursor and leaves appraisal mode: everything that resets
+    // the cursor does both.
+    void ResetCursor();
+    // The level has been ended (LaunchEndGame ran).
+    bool IsLevelLaunched() const { return mLevelLaunched; }
+    void SetEffectObserver(EffectObserver observer) { mEffectObserver = std::move(observer); }
+
+    // The move search (TTileManagerMoves.cpp), over the free list: every
+    // live, free tile in grid order.
+    // A pair of free tiles of one face, drawn at random (RandomSeed); else a
+    // pair whose second tile frees once the first has gone, in list order;
+    // antiques the grid holds more than two of never pair. False, both null,
+    // when there is none.
+    bool GetMatch(RMatch* match);
+    // Three tiles of one family that can be taken one after the other, or
+    // every live copy of an antique (a lone copy only while the set drawer
+    // holds another one), in list order. False, all null, when none.
+    bool GetRun(Run* run);
     // Whether a click on the tile may go on: false when the set drawer is
     // full or refuses the tile; true without a drawer.
     bool HandleClickForSet(TTile* tile);
-    // Opens the appraisal of a clicked tile; nothing yet.
-    void PromptAppraisal(TTile* tile);
 
     // The set drawer, which the screen hands over once its children exist;
     // may stay null, and every use tests it.
@@ -140,6 +211,8 @@ public:
     int GetDrawerCount() const;
     // Whether the drawer would take the tile; false without one.
     bool DrawerAccepts(TTile* tile) const;
+    // Whether the drawer holds a tile of that face; false without one.
+    bool DrawerHolds(int suit, int index) const;
     // A dragged tile let go at a screen point, for the drawer to take.
     void DropOnDrawer(const TPoint& screenPoint);
     // A secondary click that the drawer accepts: the tile's flight there.
@@ -155,7 +228,7 @@ public:
     // The board's state, in the order the rest of the game knows it.
     bool mTimed = false;  // the speed round
     int mGameMode = 0;    // TSettings::EGameMode, taken when the board is made
-    ScoreTracker* mScoreTracker = nullptr;  // owned; the level's ledger, not made yet
+    ScoreTracker* mScoreTracker = nullptr;  // owned; the level's ledger
     bool mAppraisalMode = false;
     bool mTileMoving = false;  // a tile flies to the drawer: tile input waits
     boost::shared_ptr<TSound> mUncleSound;
@@ -180,8 +253,27 @@ public:
 
 private:
     boost::shared_ptr<TSound>& Sound(ESound sound);
+    // Play: the effects, the undo record of a move, the face of the tile
+    // the level ends on, the tutorial level.
+    void FloatText(const str& text, const TPoint& at, unsigned size);
+    void PlayMatchAnim(TTile* tile);
+    void PlayEndLevelAnim();
+    void RecordUndo(const Selection* selections, short count, int scoreIndex);
+    Tile EndTile() const;
+    bool InTutorialLevel() const;
+    // The move search: the free list and the index over the grid's tiles.
+    void BuildFreeList();
+    bool IsCrowdedAntique(const TTile* tile) const;
+    // The first live, free tile of the face, or of the suit.
+    TTile* FirstFreeOfFace(int suit, int index) const;
+    TTile* FirstFreeOfSuit(int suit) const;
 
     // mGrid's tiles in grid order.
     std::vector<TTile*> mTiles;
     SoundObserver mSoundObserver;
+    EffectObserver mEffectObserver;
+    bool mLevelLaunched = false;
+    std::vector<TTile*> mFreeList;
+    TileIndex mGridIndex;  // every tile of the grid, removed ones included
+    TileIndex mFreeIndex;  // the free list
 };
