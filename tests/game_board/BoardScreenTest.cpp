@@ -56,14 +56,9 @@ int Count(const TRun& run, const std::string& line) {
     return n;
 }
 
-// Pixels of a tile's box (its top-left w by h) that differ between two frames.
-int Differing(const zvtest::TSavedFrame& a, const zvtest::TSavedFrame& b, const TTileLine& t, int w = 47,
-              int h = 64) {
-    int n = 0;
-    for (int y = t.y; y < t.y + h; ++y)
-        for (int x = t.x; x < t.x + w; ++x)
-            n += !zvtest::NearRgb(a.Rgb(x, y), b.Rgb(x, y), 2);
-    return n;
+// A tile's box on the screen, or its top-left w by h.
+e2etest::TBox Box(const TTileLine& t, int w = 47, int h = 64) {
+    return e2etest::TBox{t.x, t.y, t.x + w, t.y + h};
 }
 
 }  // namespace
@@ -134,9 +129,9 @@ TEST(BoardScreen, TheFirstDayIsDrawnAndAFreeTileLightsUpWithOneRollover) {
     // A blocked tile changes nothing; the free one is at rest again.
     EXPECT_TRUE(run.Has("blocked lit 0, free lit 0")) << run.output;
     // (The cursor covers the blocked tile from its middle on.)
-    EXPECT_EQ(Differing(board, onBlocked, blocked, 22, 31), 0);
-    EXPECT_EQ(Differing(board, onBlocked, free), 0);
+    EXPECT_EQ(e2etest::Differing(board, onBlocked, Box(blocked, 22, 31), 2), 0);
+    EXPECT_EQ(e2etest::Differing(board, onBlocked, Box(free), 2), 0);
     // A tile marked removed draws nothing, as if it had left the tree.
-    EXPECT_GT(Differing(board, removedOut, free), 500);
-    EXPECT_EQ(Differing(removedInTree, removedOut, free), 0);
+    EXPECT_GT(e2etest::Differing(board, removedOut, Box(free), 2), 500);
+    EXPECT_EQ(e2etest::Differing(removedInTree, removedOut, Box(free), 2), 0);
 }
