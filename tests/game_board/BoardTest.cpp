@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,25 @@ void Clear(Rig& rig) {
     rig.mBoard->ClearLayout(true);
 }
 
+// Each case on a board of its own, asked through ask.
+template <size_t N>
+void ExpectEach(const GridCase (&cases)[N], const std::function<bool(const TTileManager&, Cell)>& ask) {
+    WithBoard([&](TPlatform*, TWindowManager*, Rig& rig) {
+        for (const GridCase& c : cases) {
+            Build(rig, c);
+            EXPECT_EQ(ask(*rig.mBoard, c.asked), c.expected) << c.what << " at " << Where(c.asked);
+            Clear(rig);
+        }
+    });
+}
+
+// A board's test at a cell.
+std::function<bool(const TTileManager&, Cell)> Asking(bool (TTileManager::*test)(short, short, short) const) {
+    return [test](const TTileManager& board, Cell c) {
+        return (board.*test)(short(c.layer), short(c.column), short(c.row));
+    };
+}
+
 }  // namespace
 
 TEST(BoardRule, FreeTilesByTheGridAroundThem) {
@@ -64,23 +84,16 @@ TEST(BoardRule, FreeTilesByTheGridAroundThem) {
         {"left of column 0 is not column 37", {{1, 37, 4}, {1, 37, 3}, {1, 37, 5}}, {}, {1, 0, 4}, true},
         {"right of column 37 is not the next layer's column 0", {{2, 0, 4}, {2, 0, 3}}, {}, {0, 37, 4}, true},
         {"above row 0 is not row 15 of the column before", {{1, 8, 15}, {1, 9, 15}, {1, 10, 15}}, {}, {0, 10, 0}, true},
-        {"sides of row 0 are not row 15", {{0, 11, 15}, {0, 7, 15}}, {}, {0, 9, 0}, true},
+        {"sides of row 0 are not row 15", {{0, 10, 15}, {0, 6, 15}}, {}, {0, 9, 0}, true},
         {"below row 15 is not row 0 of the next column", {{1, 11, 0}, {1, 12, 0}}, {}, {0, 10, 15}, true},
         {"sides of row 15 are not row 0", {{0, 13, 0}, {0, 9, 0}}, {}, {0, 10, 15}, true},
         {"a removed tile covers nothing", {}, {{1, 11, 5}}, {0, 10, 4}, true},
         {"a removed tile blocks no side", {{0, 4, 4}}, {{0, 0, 4}}, {0, 2, 4}, true},
     };
-    WithBoard([&](TPlatform*, TWindowManager*, Rig& rig) {
-        for (const GridCase& c : cases) {
-            Build(rig, c);
-            TTile* tile = rig.mBoard->GetTile(c.asked.layer, c.asked.column, c.asked.row);
-            ASSERT_NE(tile, nullptr) << c.what;
-            EXPECT_EQ(rig.mBoard->IsSlotClear(short(c.asked.layer), short(c.asked.column), short(c.asked.row)),
-                      c.expected)
-                << c.what << " at " << Where(c.asked);
-            EXPECT_EQ(tile->AmIClear(), c.expected) << c.what;
-            Clear(rig);
-        }
+    ExpectEach(cases, [](const TTileManager& board, Cell c) {
+        bool clear = board.IsSlotClear(short(c.layer), short(c.column), short(c.row));
+        EXPECT_EQ(board.GetTile(c.layer, c.column, c.row)->AmIClear(), clear) << "the tile asks the board";
+        return clear;
     });
 }
 
@@ -126,15 +139,7 @@ TEST(BoardVisibility, CompletelyVisibleAsTheLayerAboveLies) {
         {"a diagonal at column 37 is not looked at", {{1, 36, 5}}, {}, {0, 37, 4}, true},
         {"a removed tile above hides nothing", {}, {{1, 10, 4}}, {0, 10, 4}, true},
     };
-    WithBoard([&](TPlatform*, TWindowManager*, Rig& rig) {
-        for (const GridCase& c : cases) {
-            Build(rig, c);
-            EXPECT_EQ(rig.mBoard->IsCompletelyVisible(short(c.asked.layer), short(c.asked.column), short(c.asked.row)),
-                      c.expected)
-                << c.what;
-            Clear(rig);
-        }
-    });
+    ExpectEach(cases, Asking(&TTileManager::IsCompletelyVisible));
 }
 
 TEST(BoardVisibility, SomewhatVisibleAsWritten) {
@@ -162,15 +167,7 @@ TEST(BoardVisibility, SomewhatVisibleAsWritten) {
         {"three diagonals covered", with({{1, 9, 3}, {1, 11, 3}, {1, 9, 5}}), {}, {0, 10, 4}, true},
         {"column 0 shows past its diagonals", {{0, 0, 6}, {1, 1, 3}, {1, 1, 5}}, {}, {0, 0, 4}, true},
     };
-    WithBoard([&](TPlatform*, TWindowManager*, Rig& rig) {
-        for (const GridCase& c : cases) {
-            Build(rig, c);
-            EXPECT_EQ(rig.mBoard->IsSomewhatVisible(short(c.asked.layer), short(c.asked.column), short(c.asked.row)),
-                      c.expected)
-                << c.what;
-            Clear(rig);
-        }
-    });
+    ExpectEach(cases, Asking(&TTileManager::IsSomewhatVisible));
 }
 
 TEST(BoardGeometry, TilesStandAtTheirCellsPositionLayerByLayer) {
