@@ -1,12 +1,9 @@
 // Helpers of the game's start-up tests: the shipped settings, strings and screen scripts in the engine's working folder.
 #include "AppTestSupport.h"
 
-#include "TestSupport.h"
 #include "WindowsTestSupport.h"
 
-#include "files/TFile.h"
 #include "platform/TPlatform.h"
-#include "strings/TStringTable.h"
 #include "windows/TWindowManager.h"
 
 namespace apptest {
@@ -15,14 +12,8 @@ int RunWithShippedAssets(const std::function<void(TPlatform*, TWindowManager*)>&
     return wintest::RunEngine([&](TPlatform* platform, TWindowManager* wm) {
         // The engine runs in a fresh working folder: the shipped files go
         // there and are read as the engine reads them at start.
-        for (const char* name : {"settings.xml", "strings.xml", "scripts/mainloop.lua", "scripts/mainmenu.lua",
-                                 "scripts/ok.lua"})
-            zvtest::WriteFile(std::string("assets/") + name,
-                              zvtest::ReadFile(std::string(TF_ASSETS_DIR) + "/" + name));
-        TFile::ScanForResources();
-        TPlatform::LoadSettings(str("::assets/settings.xml"));
-        if (platform->GetStringTable()->LoadStringTable(str("strings.xml")))
-            wm->EnableStringTable(true);
+        wintest::UseAssets(platform, wm, TF_ASSETS_DIR,
+                           {"settings.xml", "strings.xml", "scripts/mainloop.lua", "scripts/mainmenu.lua", "scripts/ok.lua"});
         body(platform, wm);
     });
 }

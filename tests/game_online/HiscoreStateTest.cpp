@@ -7,6 +7,7 @@
 #include "online/THiscore.h"
 #include "text/TTextGraphic.h"
 #include "ui/TWindowScript.h"
+#include "windows/TModalWindow.h"
 #include "windows/TWindowManager.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,24 @@ TEST(HiscoreStates, ModePressesWhileFetchingOrAfterAFailureChangeNothing) {
                 EXPECT_EQ(screen.Text("gamemode"), "Adventure") << press;
             }
         }
+    });
+}
+
+TEST(HiscoreStates, ADialogOverTheScreenHoldsItsPollsUntilItCloses) {
+    FakeScoreClient fake;
+    TScoreScreen::Run(With(&fake), [&](TScoreScreen& screen) {
+        screen.Press("view");
+        screen.Frames(3);
+        EXPECT_EQ(fake.mPolls, 3);
+        TModalWindow* cover = new TModalWindow;
+        cover->SetName(str("cover"));
+        screen.mManager->PushModal(cover);
+        screen.Frames(10);
+        EXPECT_EQ(fake.mPolls, 3);
+        screen.mManager->PopModal(str("cover"));
+        screen.Frames(3);
+        EXPECT_EQ(fake.mPolls, 6);
+        EXPECT_EQ(screen.State(), THiscore::kTablesRequested);
     });
 }
 

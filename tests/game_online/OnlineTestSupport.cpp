@@ -10,7 +10,6 @@
 #include "files/TFile.h"
 #include "net/TSimpleHttp.h"
 #include "platform/TPlatform.h"
-#include "strings/TStringTable.h"
 #include "windows/TWindowManager.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +18,7 @@ namespace onlinetest {
 
 void RunMarket(const std::function<void(TPlatform*, TWindowManager*)>& body) {
     wintest::RunEngine([&](TPlatform* platform, TWindowManager* wm) {
-        for (const char* name : {"settings.xml", "strings.xml", "scripts/ok.lua"})
-            zvtest::WriteFile(std::string("assets/") + name,
-                              zvtest::ReadFile(std::string(TF_ASSETS_DIR) + "/" + name));
-        TFile::ScanForResources();
-        TPlatform::LoadSettings(str("::assets/settings.xml"));
-        if (platform->GetStringTable()->LoadStringTable(str("strings.xml")))
-            wm->EnableStringTable(true);
+        wintest::UseAssets(platform, wm, TF_ASSETS_DIR, {"settings.xml", "strings.xml", "scripts/ok.lua"});
         // The service deciphers with the tests' key, as a real one would with
         // the key it shares with the game.
         TPlatform::SetConfig(str(TPlatform::kEncryptionKey), str(nettest::kKey));

@@ -3,18 +3,15 @@
 
 #include "FakeScoreClient.h"
 #include "NetTestSupport.h"
-#include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "WindowsTestSupport.h"
 
 #include "app/GameWindowTypes.h"
 #include "app/TSettings.h"
-#include "files/TFile.h"
 #include "online/ScoreClient.h"
 #include "online/THiscore.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
-#include "strings/TStringTable.h"
 #include "ui/TWindowScript.h"
 #include "widgets/TButton.h"
 #include "widgets/TText.h"
@@ -27,13 +24,7 @@ namespace onlinetest {
 
 void TScoreScreen::Run(const TScreenOptions& options, const std::function<void(TScoreScreen&)>& body) {
     wintest::RunEngine([&](TPlatform* platform, TWindowManager* wm) {
-        for (const char* name : {"settings.xml", "strings.xml", "scripts/hiscore.lua"})
-            zvtest::WriteFile(std::string("assets/") + name,
-                              zvtest::ReadFile(std::string(TF_ASSETS_DIR) + "/" + name));
-        TFile::ScanForResources();
-        TPlatform::LoadSettings(str("::assets/settings.xml"));
-        if (platform->GetStringTable()->LoadStringTable(str("strings.xml")))
-            wm->EnableStringTable(true);
+        wintest::UseAssets(platform, wm, TF_ASSETS_DIR, {"settings.xml", "strings.xml", "scripts/hiscore.lua"});
         for (const auto& value : options.config)
             TPlatform::SetConfig(str(value.first.c_str()), str(value.second.c_str()));
         if (options.beforeSettings)

@@ -2,13 +2,16 @@
 #include "WindowsTestSupport.h"
 
 #include "FixtureEngine.h"
+#include "TestSupport.h"
 
 #include "core/Timer.h"
+#include "files/TFile.h"
 #include "messages/TMessage.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
 #include "render/TRenderer.h"
 #include "render/TTexture.h"
+#include "strings/TStringTable.h"
 #include "windows/TWindowManager.h"
 
 namespace wintest {
@@ -25,6 +28,22 @@ uint32_t DrivenNow() {
 
 int RunEngine(const std::function<void(TPlatform*, TWindowManager*)>& body) {
     return zvtest::RunEngine({}, body);
+}
+
+void UseAssets(TPlatform* platform, TWindowManager* wm, const std::string& folder,
+               std::initializer_list<const char*> names) {
+    bool settings = false;
+    bool strings = false;
+    for (const char* name : names) {
+        zvtest::WriteFile(std::string("assets/") + name, zvtest::ReadFile(folder + "/" + name));
+        settings = settings || std::string(name) == "settings.xml";
+        strings = strings || std::string(name) == "strings.xml";
+    }
+    TFile::ScanForResources();
+    if (settings)
+        TPlatform::LoadSettings(str("::assets/settings.xml"));
+    if (strings && platform->GetStringTable()->LoadStringTable(str("strings.xml")))
+        wm->EnableStringTable(true);
 }
 
 DrivenTime::DrivenTime(uint32_t start) {

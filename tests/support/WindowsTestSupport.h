@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ namespace wintest {
 // Runs body inside the engine on the headless host, after the display is set
 // (so the screen window exists). Returns the entry's exit status.
 int RunEngine(const std::function<void(TPlatform*, TWindowManager*)>& body);
+
+// Inside RunEngine's body: copies the named files (paths below the folder,
+// such as the game's shipped assets/) into the engine's assets/, scans the
+// resources again, and applies "settings.xml" and "strings.xml" as the
+// engine's start does when they are among them.
+void UseAssets(TPlatform* platform, TWindowManager* wm, const std::string& folder,
+               std::initializer_list<const char*> names);
 
 // The engine's timer reads this while a DrivenTime lives.
 class DrivenTime {
