@@ -261,12 +261,15 @@ private:
     void RecordUndo(const Selection* selections, short count, int scoreIndex);
     Tile EndTile() const;
     bool InTutorialLevel() const;
-    // The move search: the free list and the index over the grid's tiles.
-    void BuildFreeList();
-    bool IsCrowdedAntique(const TTile* tile) const;
-    // The first live, free tile of the face, or of the suit.
-    TTile* FirstFreeOfFace(int suit, int index) const;
-    TTile* FirstFreeOfSuit(int suit) const;
+    // The move search: the free list and its index, made afresh for each
+    // search; the grid's index, made when a search first needs it.
+    void PrepareSearch();
+    const TileIndex& GridIndex();
+    bool IsCrowdedAntique(const TTile* tile);
+    // The first live, free tile of a group.
+    TTile* FirstFreeOf(const TileIndex::Group& group) const;
+    bool FindMatch(RMatch* match);
+    bool FindRun(Run* run);
 
     // mGrid's tiles in grid order.
     std::vector<TTile*> mTiles;
@@ -274,6 +277,7 @@ private:
     EffectObserver mEffectObserver;
     bool mLevelLaunched = false;
     std::vector<TTile*> mFreeList;
-    TileIndex mGridIndex;  // every tile of the grid, removed ones included
     TileIndex mFreeIndex;  // the free list
+    TileIndex mGridIndex;  // every tile of the grid, removed ones included
+    bool mGridIndexBuilt = false;
 };

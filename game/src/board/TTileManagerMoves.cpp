@@ -5,34 +5,35 @@
 #include "board/TTile.h"
 #include "progress/RandomSeed.h"
 
-// The searches find tiles through indexes by face and by suit, built once
-// per search, so each candidate costs its group rather than the grid.
+// The searches find tiles through indexes by suit and face, of the free list
+// and of the whole grid, so each candidate costs its group rather than the
+// grid. The grid's index is built only when a search first needs it.
 
-void TTileManager::BuildFreeList() {
+void TTileManager::PrepareSearch() {
     mFreeList.clear();
     for (TTile* tile : mTiles) {
         if (!tile->mRemoved && IsSlotClear(tile->mLayer, tile->mColumn, tile->mRow))
             mFreeList.push_back(tile);
     }
-    mGridIndex.Build(mTiles);
     mFreeIndex.Build(mFreeList);
+    mGridIndexBuilt = false;
+}
+
+const TileIndex& TTileManager::GridIndex() {
+    if (!mGridIndexBuilt) {
+        mGridIndex.Build(mTiles);
+        mGridIndexBuilt = true;
+    }
+    return mGridIndex;
 }
 
 // Its copies are collected in the set drawer instead.
-bool TTileManager::IsCrowdedAntique(const TTile* tile) const {
-    return Suit::IsAntiqueTile(tile->mSuit) && mGridIndex.OfFace(tile->mSuit, tile->mIndex).size() > 2;
+bool TTileManager::IsCrowdedAntique(const TTile* tile) {
+    return Suit::IsAntiqueTile(tile->mSuit) && GridIndex().OfFace(tile->mSuit, tile->mIndex).size() > 2;
 }
 
-TTile* TTileManager::FirstFreeOfFace(int suit, int index) const {
-    for (TTile* tile : mGridIndex.OfFace(suit, index)) {
-        if (tile->AmIClear())
-            return tile;
-    }
-    return nullptr;
-}
-
-TTile* TTileManager::FirstFreeOfSuit(int suit) const {
-    for (TTile* tile : mGridIndex.OfSuit(suit)) {
+TTile* TTileManager::FirstFreeOf(const TileIndex::Group& group) const {
+    for (TTile* tile : group) {
         if (tile->AmIClear())
             return tile;
     }
@@ -40,14 +41,33 @@ TTile* TTileManager::FirstFreeOfSuit(int suit) const {
 }
 
 bool TTileManager::GetMatch(RMatch* match) {
+    PrepareSearch();
+    return FindMatch(match);
+}
+
+bool TTileManager::GetRun(Run* run) {
+    PrepareSearch();
+    return FindRun(run);
+}
+
+bool TTileManager::LossConditionExists() {
+    if (mTilesLeft == 0)
+        return false;
+    PrepareSearch();
+    return !FindMatch(nullptr) && !FindRun(nullptr);
+}
+
+bool TTileManager::FindMatch(RMatch* match) {
     RMatch found;
-    BuildFreeList();
+    // The free index holds the free tiles face after face.
     bool pairFree = false;
-    for (TTile* face : mFreeIndex.FirstOfEachFace()) {
-        if (mFreeIndex.OfFace(face->mSuit, face->mIndex).size() >= 2 && !IsCrowdedAntique(face)) {
-            pairFree = true;
-            break;
-        }
+    TileIndex::Group all = mFreeIndex.All();
+    for (TTile* const* t = all.begin(); t != all.end() && !pairFree;) {
+        TTile* const* next = t + 1;
+        while (next != all.end() && (*next)->mSuit == (*t)->mSuit && (*next)->mIndex == (*t)->mIndex)
+            ++next;
+        pairFree = next - t >= 2 && !IsCrowdedAntique(*t);
+        t = next;
     }
     if (pairFree) {
         TRandom random = RandomSeed::Fresh();
@@ -55,8 +75,10 @@ bool TTileManager::GetMatch(RMatch* match) {
             TTile* p = mFreeList[random.Rand32() % mFreeList.size()];
             if (IsCrowdedAntique(p))
                 continue;
-            const std::vector<TTile*>& same = mFreeIndex.OfFace(p->mSuit, p->mIndex);
-            for (auto it = same.rbegin(); it != same.rend(); ++it) {
+            // The partner is the last other free tile of the face.
+            TileIndex::Group same = mFreeIndex.OfFace(p->mSuit, p->mIndex);
+            for (TTile* const* it = same.end(); it != same.begin();) {
+                --it;
                 if (*it != p) {
                     found.first = p;
                     found.second = *it;
@@ -71,7 +93,7 @@ bool TTileManager::GetMatch(RMatch* match) {
             if (IsCrowdedAntique(p))
                 continue;
             p->mRemoved = true;
-            TTile* partner = FirstFreeOfFace(p->mSuit, p->mIndex);
+            TTile* partner = FirstFreeOf(GridIndex().OfFace(p->mSuit, p->mIndex));
             p->mRemoved = false;
             if (partner) {
                 found.first = p;
@@ -85,16 +107,16 @@ bool TTileManager::GetMatch(RMatch* match) {
     return found.first != nullptr;
 }
 
-bool TTileManager::GetRun(Run* run) {
+bool TTileManager::FindRun(Run* run) {
     Run found;
-    BuildFreeList();
     bool any = false;
     for (TTile* p : mFreeList) {
         bool antique = Suit::IsAntiqueTile(p->mSuit);
+        TileIndex::Group kin = antique ? GridIndex().OfFace(p->mSuit, p->mIndex) : GridIndex().OfSuit(p->mSuit);
         int needed = 3;
         if (antique) {
             needed = 0;
-            for (const TTile* copy : mGridIndex.OfFace(p->mSuit, p->mIndex))
+            for (const TTile* copy : kin)
                 needed += copy->mRemoved ? 0 : 1;
             // A lone copy can only leave the board with a partner that is
             // already in the drawer; without one it can never be taken.
@@ -102,12 +124,10 @@ bool TTileManager::GetRun(Run* run) {
                 continue;
         }
         int count = 0;
-        TTile* last = p;
-        while (last && count < needed && count < 4) {
+        for (TTile* last = p; last && count < needed && count < 4;) {
             found.tiles[count++] = last;
             last->mRemoved = true;
-            last = count < needed ? (antique ? FirstFreeOfFace(p->mSuit, p->mIndex) : FirstFreeOfSuit(p->mSuit))
-                                  : nullptr;
+            last = count < needed ? FirstFreeOf(kin) : nullptr;
         }
         for (int i = 0; i < count; ++i)
             found.tiles[i]->mRemoved = false;

@@ -178,14 +178,6 @@ void TTileManager::DisplayDialogIfEnd() {
         DialogOpener::RunLua(kLossText);
 }
 
-bool TTileManager::LossConditionExists() {
-    if (mTilesLeft == 0)
-        return false;
-    if (GetMatch(nullptr))
-        return false;
-    return !GetRun(nullptr);
-}
-
 void TTileManager::LaunchEndGame(Tile endTile) {
     // Once per level: a second call would queue a second tally and book the
     // level twice.

@@ -1,30 +1,43 @@
-// TileIndex: a board's tiles grouped by face and by suit, each group in grid order.
+// TileIndex: a board's tiles grouped by suit and, within a suit, by face, each group in grid order.
 #pragma once
-#include <cstdint>
-#include <unordered_map>
+#include <cstddef>
 #include <vector>
 
 class TTile;
 
 // Built from a list of tiles in grid order; the groups keep that order. It
 // holds the tiles, not their state: whether a tile is removed or free is
-// asked of the tile when a group is read. Rebuild after faces change.
+// asked of the tile when a group is read. Rebuild after faces change. A
+// build costs the tiles plus the suits of the catalogue, never a scan per
+// look-up.
 class TileIndex {
 public:
+    // A run of tiles of the index; valid until the next build.
+    class Group {
+    public:
+        Group(TTile* const* first, TTile* const* last) : mFirst(first), mLast(last) {}
+        TTile* const* begin() const { return mFirst; }
+        TTile* const* end() const { return mLast; }
+        size_t size() const { return size_t(mLast - mFirst); }
+
+    private:
+        TTile* const* mFirst;
+        TTile* const* mLast;
+    };
+
     // Groups the tiles; null entries are skipped.
     void Build(const std::vector<TTile*>& tiles);
-    void Clear();
-    // The tiles of a face, of a suit; empty for none.
-    const std::vector<TTile*>& OfFace(int suit, int index) const;
-    const std::vector<TTile*>& OfSuit(int suit) const;
-    // The faces present, each as the first tile of its group, in the order
-    // the faces first come.
-    const std::vector<TTile*>& FirstOfEachFace() const { return mFirsts; }
+    // The tiles of a suit, of a face; empty for none.
+    Group OfSuit(int suit) const;
+    Group OfFace(int suit, int index) const;
+    // Every tile, face after face (suit by suit, index by index).
+    Group All() const;
 
 private:
-    static int64_t FaceKey(int suit, int index) { return (int64_t(suit) << 32) | uint32_t(index); }
+    // Bucket of a suit: the catalogue's suits, then one for any other.
+    static int Bucket(int suit);
 
-    std::unordered_map<int64_t, std::vector<TTile*>> mFaces;
-    std::unordered_map<int, std::vector<TTile*>> mSuits;
-    std::vector<TTile*> mFirsts;
+    std::vector<TTile*> mTiles;
+    std::vector<int> mBucketStart;  // one more than the buckets
+    std::vector<int> mCounts;       // scratch of the build
 };
