@@ -1,6 +1,7 @@
 // GameWindowTypes: the registration table; each class fills its own row when it joins the game.
 #include "app/GameWindowTypes.h"
 
+#include "editor/Editor.h"
 #include "online/THiscore.h"
 #include "play/TGame.h"
 #include "play/TSpriteLayer.h"
@@ -12,7 +13,7 @@ namespace {
 
 const TGameWindowType kTypes[] = {
     {"GameWindow", &TGame::ClassId},
-    {"EditorWindow", nullptr},
+    {"EditorWindow", &Editor::ClassId},
     {"HelpWindow", nullptr},
     {"MainMenu", nullptr},
     {"OptionsWindow", nullptr},
