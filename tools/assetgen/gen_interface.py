@@ -34,6 +34,10 @@ GENERATORS = {
     "rosette": (kp.rosette, "png"),
     "trophy": (kp.trophy, "png"),
     "anim": (kp.anim, "png"),
+    "chevron": (kp.chevron, "png"),
+    "frame": (kp.frame, "png"),
+    "field": (kp.field, "png"),
+    "ticket": (kp.ticket, "png"),
     "location": (ks.location, "jpg"),
     "scene": (ks.scene, "jpg"),
 }

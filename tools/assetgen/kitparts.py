@@ -782,3 +782,153 @@ def anim(p):
     stem = p["name"].rsplit("/", 1)[-1]
     sheet, rects = _sheet(frames, w, h, int(p.get("cols", 7)))
     return {".png": sheet, ".xml": _anim_xml(stem, stem + ".png", rects, reg, script)}
+
+
+# ---------------------------------------------------------------- the layout editor and the prompts
+
+def chevron(p):
+    """An engraved chevron pointing dir=up|down|left|right: _0 the leading (darkest) tone, _1, _2 fading, _off greyed."""
+    w, h = p["size"]
+    turn = {"right": 0, "down": 90, "left": 180, "up": 270}[p.get("dir", "up")]
+    long_side, short_side = max(w, h), min(w, h)
+    out = {}
+    for suffix, colour, alpha in (("_0", "ink", 1.0), ("_1", "ink", 0.72), ("_2", "ink", 0.45),
+                                  ("_off", "disabled", 0.8)):
+        s, ctx = kd.canvas(w, h)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        ctx.translate(w / 2.0, h / 2.0)
+        ctx.rotate(math.radians(turn))
+        # pointing right: the arms reach back across most of the long side
+        reach, depth = long_side * 0.36, short_side * 0.26
+        for dy, rgba in ((1, (1, 1, 0.9, 0.45 * alpha)), (0, st.rgbf(colour) + (alpha,))):
+            ctx.save()
+            ctx.translate(0, dy) if turn in (0, 180) else ctx.translate(dy, 0)
+            ctx.move_to(-depth, -reach)
+            ctx.line_to(depth, 0)
+            ctx.line_to(-depth, reach)
+            ctx.set_source_rgba(*rgba)
+            ctx.set_line_width(max(2.0, short_side * 0.2))
+            ctx.stroke()
+            ctx.restore()
+        out[suffix] = kd.to_pil(s)
+    return out
+
+
+def _wood_or(look, w, h, seed):
+    if look == "wood":
+        return kd.wood(w, h, seed, "walnut")
+    if look == "baize":
+        ground = Image.new("RGBA", (w, h), st.rgb("green_baize") + (255,))
+        return kd.textured(ground, kd.noise(w, h, 2, seed, octaves=1), 0.2)
+    ground = Image.new("RGBA", (w, h), st.rgb(look) + (255,))
+    return kd.textured(ground, kd.streak_noise(w, h, 40, 1.0, seed), 0.12)
+
+
+def frame(p):
+    """A picture frame over the whole size with a window cut out (hole=x,y,w,h): wood with a brass slip round the window."""
+    w, h = p["size"]
+    hx, hy, hw, hh = (int(v) for v in p["hole"].split(","))
+    r = int(p.get("radius", 10))
+    img = _wood_or(p.get("look", "wood"), w, h, p["seed"])
+    img = kd.vignette(img, 0.35, p["seed"])
+    s, ctx = kd.canvas(w, h)
+    kd.rounded_rect(ctx, hx, hy, hw, hh, r)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.fill()
+    window = kd.to_pil(s).getchannel("A")
+    img.putalpha(ImageChops.invert(window))
+    # the frame's inner shadow falls into the window; a brass slip edges it
+    shade_in = kd.drop_shadow(ImageChops.invert(window), dy=4, blur=5, opacity=0.55)
+    shade_in.putalpha(ImageChops.multiply(shade_in.getchannel("A"), window))
+    img.alpha_composite(shade_in)
+    s, ctx = kd.canvas(w, h)
+    kd.rounded_rect(ctx, hx - 3, hy - 3, hw + 6, hh + 6, r + 3)
+    ctx.set_source(kd.linear(0, hy, 0, hy + hh, [(0, "brass_light"), (0.5, "brass"), (1, "brass_dark")]))
+    ctx.set_line_width(5)
+    ctx.stroke()
+    img.alpha_composite(kd.to_pil(s))
+    return {"": img}
+
+
+def field(p):
+    """A text field: light paper sunk into its ground, the shadow along its upper edge, a fine rim."""
+    w, h = p["size"]
+    m = int(p.get("margin", 2))
+    r = st.RADIUS["small"]
+    s, ctx = kd.canvas(w, h)
+    kd.rounded_rect(ctx, m, m, w - 2 * m, h - 2 * m, r)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.fill()
+    mask = kd.to_pil(s).getchannel("A")
+    sheet = kd.paper(w, h, p["seed"], "paper_light", edge_dark=0.0)
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    img.paste(sheet, (0, 0), mask)
+    inner = kd.drop_shadow(ImageChops.invert(mask), dy=2, blur=2, opacity=0.5)
+    inner.putalpha(ImageChops.multiply(inner.getchannel("A"), mask))
+    img.alpha_composite(inner)
+    s, ctx = kd.canvas(w, h)
+    kd.rounded_rect(ctx, m + 0.5, m + 0.5, w - 2 * m - 1, h - 2 * m - 1, r)
+    ctx.set_source_rgba(*st.rgbf("paper_edge"), 0.9)
+    ctx.set_line_width(1.2)
+    ctx.stroke()
+    img.alpha_composite(kd.to_pil(s))
+    return {"": img}
+
+
+def ticket(p):
+    """An admission ticket: paper with notched corners, a stub (stub=width) behind a perforation, a printed double border."""
+    w, h = p["size"]
+    m = int(p.get("margin", 8))
+    stub = int(p.get("stub", 120))
+    notch = 12
+    x0, y0, x1, y1 = m, m, w - m, h - m
+    px = x0 + stub
+
+    def outline(ctx):
+        ctx.move_to(x0 + notch, y0)
+        ctx.line_to(px - notch, y0)
+        ctx.arc_negative(px, y0, notch, math.pi, 0)
+        ctx.line_to(x1 - notch, y0)
+        ctx.arc_negative(x1, y0, notch, math.pi, math.pi / 2)
+        ctx.line_to(x1, y1 - notch)
+        ctx.arc_negative(x1, y1, notch, 3 * math.pi / 2, math.pi)
+        ctx.line_to(px + notch, y1)
+        ctx.arc_negative(px, y1, notch, 0, math.pi)
+        ctx.line_to(x0 + notch, y1)
+        ctx.arc_negative(x0, y1, notch, 0, 3 * math.pi / 2)
+        ctx.line_to(x0, y0 + notch)
+        ctx.arc_negative(x0, y0, notch, math.pi / 2, 0)
+        ctx.close_path()
+
+    s, ctx = kd.canvas(w, h)
+    outline(ctx)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.fill()
+    mask = kd.to_pil(s).getchannel("A")
+    img = kd.drop_shadow(mask, dy=4, blur=5, opacity=0.5)
+    paper = kd.paper(w, h, p["seed"], p.get("paper", "paper"), edge_dark=0.2)
+    # the stub is a shade darker, as if handled more
+    stub_tone = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    stub_tone.paste(Image.new("RGBA", (stub, h), st.rgb("paper_edge") + (40,)), (x0, 0))
+    paper.alpha_composite(stub_tone)
+    layer = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    layer.paste(paper, (0, 0), mask)
+    img.alpha_composite(layer)
+    ink = st.rgbf(p.get("ink", "velvet"))
+    s, ctx = kd.canvas(w, h)
+    for inset, width in ((10, 2.2), (15, 0.9)):
+        ctx.rectangle(x0 + inset, y0 + inset, stub - 2 * inset, y1 - y0 - 2 * inset)
+        ctx.rectangle(px + inset, y0 + inset, x1 - px - 2 * inset, y1 - y0 - 2 * inset)
+        ctx.set_source_rgba(*ink, 0.75)
+        ctx.set_line_width(width)
+        ctx.stroke()
+    # the perforation
+    y = y0 + notch + 6
+    while y < y1 - notch - 4:
+        ctx.arc(px, y, 1.6, 0, 2 * math.pi)
+        ctx.set_source_rgba(*st.rgbf("paper_edge"), 0.95)
+        ctx.fill()
+        y += 7
+    img.alpha_composite(kd.to_pil(s))
+    return {"": img}

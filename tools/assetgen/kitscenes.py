@@ -1149,8 +1149,58 @@ def hiscore(sc):
     sc.light(400, 320, 460, (255, 226, 170), 0.12)
 
 
+# The layout editor's mat, and the cells a player may anchor tiles at on its
+# lowest layer (columns 9 to 34, rows 2 to 13 of the board grid, 20.5 by 28.5
+# pixels from the board's corner at 12, 72).
+EDITOR_MAT = (186, 90, 798, 518)
+
+
+def editor(sc):
+    """The pattern workbench: an oak bench top, a green baize mat with the placement guides, a walnut tool rail at left."""
+    sc.paste(kd.planks(sc.w, sc.h, sc.seed, "oak", plank=60), 0, 0)
+    sc.light(480, 300, 520, (255, 226, 170), 0.14)
+    # the tool rail: a walnut board with a brass edge, screwed to the bench
+    rail = kd.wood(182, sc.h, sc.seed + 1, "walnut", vertical=True)
+    sc.paste(rail, 0, 0, shadow=(0, 6, 0.6))
+    with sc.draw() as ctx:
+        ctx.rectangle(178, 0, 4, sc.h)
+        ctx.set_source(kd.linear(178, 0, 182, 0, [(0, "brass_light"), (1, "brass_dark")]))
+        ctx.fill()
+        for y in (24, sc.h - 24):
+            for x in (14, 166):
+                ctx.arc(x, y, 4, 0, 2 * math.pi)
+                ctx.set_source(kd.radial(x, y, 0, 4, [(0, "brass_light"), (1, "brass_dark")], x - 1, y - 1))
+                ctx.fill()
+    # the mat
+    x0, y0, x1, y1 = EDITOR_MAT
+    baize = Image.new("RGBA", (x1 - x0, y1 - y0), st.rgb("green_baize") + (255,))
+    baize = kd.textured(baize, kd.noise(x1 - x0, y1 - y0, 2, sc.seed + 2, octaves=1), 0.2)
+    baize = kd.vignette(baize, 0.35, sc.seed)
+    sc.fill(baize, lambda ctx: kd.rounded_rect(ctx, x0, y0, x1 - x0, y1 - y0, 12), shadow=(4, 6, 0.55), at=(x0, y0))
+    with sc.draw() as ctx:
+        kd.rounded_rect(ctx, x0 + 1.5, y0 + 1.5, x1 - x0 - 3, y1 - y0 - 3, 11)
+        ctx.set_source(kd.linear(0, y0, 0, y1, [(0, "brass_light"), (0.5, "brass"), (1, "brass_dark")]))
+        ctx.set_line_width(3)
+        ctx.stroke()
+        # a faint dot at every cell a tile may be anchored at, and the area's corners
+        ctx.set_source_rgba(*st.rgbf("paper_light"), 0.22)
+        for c in range(9, 35):
+            for r in range(2, 14):
+                ctx.arc(12 + 41 * c / 2.0, 72 + 57 * r / 2.0, 1.3, 0, 2 * math.pi)
+                ctx.fill()
+        ax0, ay0 = 12 + 41 * 9 / 2.0, 72 + 57 * 2 / 2.0
+        ax1, ay1 = 12 + 41 * 36 / 2.0, 72 + 57 * 15 / 2.0
+        ctx.set_source_rgba(*st.rgbf("paper_light"), 0.4)
+        ctx.set_line_width(2)
+        for (cx, cy, sx, sy) in ((ax0, ay0, 1, 1), (ax1, ay0, -1, 1), (ax0, ay1, 1, -1), (ax1, ay1, -1, -1)):
+            ctx.move_to(cx, cy + sy * 16)
+            ctx.line_to(cx, cy)
+            ctx.line_to(cx + sx * 16, cy)
+            ctx.stroke()
+
+
 SCREENS = {"mainmenu": mainmenu, "map": worldmap, "gallery": gallery, "certificate": certificate,
-           "endgame": endgame, "screenshot": screenshot, "hiscore": hiscore}
+           "endgame": endgame, "screenshot": screenshot, "hiscore": hiscore, "editor": editor}
 
 
 def scene(p):
