@@ -139,9 +139,9 @@ MakeDialog{
     -- over everything while the administrators' view hides the tools
     Bitmap{ name = "editor_overlay", x = 0, y = 0, image = "gfx/editor_overlay" },
     -- the help panel, over the mat; clicks pass through it to the mat
-    Bitmap{ name = "editor_instructions", x = 192, y = 94, image = "panels/editor_help",
+    Bitmap{ name = "editor_instructions", x = 192, y = 130, image = "panels/editor_help",
       Caption("editor_help_title_text", 40, 34, 520, 44, "editor_help_title", 28, Color(74, 44, 22), "fonts/title.mvec"),
-      Text{ name = "editor_help_body_text", x = 56, y = 92, w = 488, h = 280, flags = kHAlignLeft + kVAlignTop,
+      Text{ name = "editor_help_body_text", x = 56, y = 92, w = 488, h = 210, flags = kHAlignLeft + kVAlignTop,
         font = { "fonts/default.mvec", 18, Color(52, 36, 24) }, label = "editor_help_body" },
     },
   },

@@ -1183,10 +1183,10 @@ def editor(sc):
         ctx.set_line_width(3)
         ctx.stroke()
         # a faint dot at every cell a tile may be anchored at, and the area's corners
-        ctx.set_source_rgba(*st.rgbf("paper_light"), 0.22)
+        ctx.set_source_rgba(*st.rgbf("paper_light"), 0.34)
         for c in range(9, 35):
             for r in range(2, 14):
-                ctx.arc(12 + 41 * c / 2.0, 72 + 57 * r / 2.0, 1.3, 0, 2 * math.pi)
+                ctx.arc(12 + 41 * c / 2.0, 72 + 57 * r / 2.0, 1.5, 0, 2 * math.pi)
                 ctx.fill()
         ax0, ay0 = 12 + 41 * 9 / 2.0, 72 + 57 * 2 / 2.0
         ax1, ay1 = 12 + 41 * 36 / 2.0, 72 + 57 * 15 / 2.0
