@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using e2etest::Brightness;
@@ -30,7 +31,7 @@ bool TileAt(const zvtest::TSavedFrame& frame, int column, int row) {
     return HasColour(frame, TBox{CellX(column) - 4, CellY(row) - 4, CellX(column) + 4, CellY(row) + 4}, kTileFace, 20);
 }
 
-TEST(E2EEditor, TheMenusEntryOpensTheEditorAndTheMouseBuildsALayout) {
+TEST(E2EEditor, TheMenusEntryOpensTheEditorTheMouseBuildsALayoutAndThePromptNamesIt) {
     if (!e2etest::HaveDisplay())
         GTEST_SKIP() << "no display (run under xvfb-run)";
     TWorld world;
@@ -62,6 +63,60 @@ TEST(E2EEditor, TheMenusEntryOpensTheEditorAndTheMouseBuildsALayout) {
     // The counters on their plates; the layer's label changed with the layer.
     EXPECT_TRUE(HasColour(built, TBox{40, 70, 140, 100}, kInk, 16));
     EXPECT_GT(e2etest::Differing(stacked, built, TBox{40, 180, 140, 210}, 40), 10);
+
+    // The prompt took the typed texts as they were typed; the file is the player's.
+    EXPECT_TRUE(run.Has("saved as user:Garden Path.xml: Garden Path / Twelve free \"tiles\" and two more"))
+        << run.output;
+    // The file's elements, each line trimmed and joined.
+    std::string file, text = zvtest::ReadFile(world.UserPath("garden path.xml"));
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string line = text.substr(at, end - at);
+        file += line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    }
+    EXPECT_NE(file.find("<levelTitle>Garden Path</levelTitle>"), std::string::npos) << file;
+    EXPECT_NE(file.find("<numTiles>14</numTiles>"), std::string::npos) << file;
+    zvtest::TSavedFrame prompt, typed;
+    ASSERT_TRUE(run.Frame("layoutinfo_prompt", &prompt)) << run.output;
+    ASSERT_TRUE(run.Frame("layoutinfo_typed", &typed)) << run.output;
+    // The ticket's paper, the fields lighter still, the typed title in ink.
+    EXPECT_GT(Brightness(prompt, TBox{440, 200, 600, 215}), 180.0);
+    EXPECT_TRUE(HasColour(typed, TBox{310, 254, 610, 282}, kInk, 24));
+    EXPECT_FALSE(HasColour(prompt, TBox{330, 254, 610, 282}, kInk, 24));
+    // Played in the editor's own mode, on the saved layout. Until the round's
+    // screen exists the editor stays on top.
+    EXPECT_TRUE(run.Has("play: editor on top, mode 3, layout user:Garden Path.xml") ||
+                run.Has("play: game on top, mode 3, layout user:Garden Path.xml"))
+        << run.output;
+}
+
+TEST(E2EEditor, TheLoginPromptAsksForANameAndShowsItAgain) {
+    if (!e2etest::HaveDisplay())
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    TWorld world;
+    world.AddAsset("scripts/mainmenu.lua", "ReadFile('e2e/login.lua')\n");
+    // As shipped, without player accounts: a name only.
+    TRun run = world.Run("login_prompt");
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.Has("password shows nothing")) << run.output;
+    EXPECT_TRUE(run.Has("kept \"Ada Lovelace\", shown again \"Ada Lovelace\"")) << run.output;
+    EXPECT_TRUE(run.Has("answers ok cancel")) << run.output;
+    zvtest::TSavedFrame frame;
+    ASSERT_TRUE(run.Frame("login_prompt", &frame)) << run.output;
+    EXPECT_GT(Brightness(frame, TBox{440, 200, 600, 215}), 180.0);
+    EXPECT_FALSE(HasColour(frame, TBox{300, 294, 380, 316}, kInk, 24)) << "no password caption";
+
+    // With accounts: the password field, masked.
+    TRun accounts = world.Run("login_prompt_accounts");
+    ASSERT_TRUE(accounts.exited) << accounts.output;
+    EXPECT_EQ(accounts.status, 0) << accounts.output;
+    EXPECT_TRUE(accounts.Has("password shows masked")) << accounts.output;
+    zvtest::TSavedFrame typed;
+    ASSERT_TRUE(accounts.Frame("login_typed", &typed)) << accounts.output;
+    EXPECT_TRUE(HasColour(typed, TBox{300, 294, 380, 316}, kInk, 24)) << "the password caption";
+    EXPECT_TRUE(HasColour(typed, TBox{310, 324, 400, 348}, kInk, 24));
+    // Nothing of it is kept on disk.
+    EXPECT_EQ(zvtest::ReadFile(world.UserPath("prefs.dat")).find("hunter2"), std::string::npos);
 }
 
 TEST(E2EEditor, ASavedTowerOpensOnItsTopLayerWithTheLowerLayersFaded) {

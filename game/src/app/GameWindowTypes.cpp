@@ -2,6 +2,8 @@
 #include "app/GameWindowTypes.h"
 
 #include "editor/Editor.h"
+#include "online/RLayoutInfo.h"
+#include "online/RLoginPrompt.h"
 #include "online/THiscore.h"
 #include "play/TGame.h"
 #include "play/TSpriteLayer.h"
@@ -34,7 +36,7 @@ const TGameWindowType kTypes[] = {
     {"JarvoWindow", nullptr},
     {"EndLevel", nullptr},
     {"RWindow", &RWindow::ClassId},
-    {"RLoginPrompt", nullptr},
+    {"RLoginPrompt", &RLoginPrompt::ClassId},
     {"RLoss", nullptr},
     {"RAppraisal", nullptr},
     {"RHiScoreInfo", nullptr},
@@ -42,7 +44,7 @@ const TGameWindowType kTypes[] = {
     {"REndGame", nullptr},
     {"RTipButton", nullptr},
     {"RTutorial", nullptr},
-    {"RLayoutInfo", nullptr},
+    {"RLayoutInfo", &RLayoutInfo::ClassId},
 };
 
 }  // namespace

@@ -1,13 +1,18 @@
-// Scenarios of the layout editor: opened from the main menu, a layout built with the mouse, named, saved and played; a saved tower reopened.
+// Scenarios of the layout editor and the sharing prompts: a layout built with the mouse, named, saved and played; a saved tower reopened; the login prompt.
 #include "driver/E2EDriver.h"
 #include "driver/E2EInput.h"
 #include "driver/E2EScenario.h"
 #include "driver/E2EState.h"
 
+#include "app/TSettings.h"
 #include "editor/Editor.h"
+#include "online/RLoginPrompt.h"
 #include "play/TGame.h"
+#include "text/TTextGraphic.h"
+#include "widgets/TTextEdit.h"
 #include "windows/TWindow.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -65,9 +70,38 @@ void ScheduleBuild(e2e::TDriver& d) {
     d.WaitFrames(2);
     d.Then([] { PrintEditor("built"); });
     d.Save("editor_built");
-    d.Then([] { e2e::ClickWindow("editor_back_button"); });
-    d.WaitUntil("the first screen again", e2e::TopModalIs("mainmenu"));
-    d.Then([] { e2e::ClickWindow("mainmenu_quit"); });
+    // Saved under a typed title and description.
+    d.Then([] { e2e::ClickWindow("editor_save_button"); });
+    d.WaitUntil("the layout-information prompt", e2e::WindowShown("layoutinfo_ok"));
+    d.WaitFrames(12);
+    d.Save("layoutinfo_prompt");
+    d.Then([] {
+        e2e::Text("Garden Path");
+        e2e::Key(9);
+        e2e::Text("Twelve free \"tiles\" and two more");
+    });
+    d.WaitFrames(2);
+    d.Save("layoutinfo_typed");
+    d.Then([] { e2e::ClickWindow("layoutinfo_ok"); });
+    d.WaitUntil("the save", [] { return e2e::TopModalName() == "editor" && TGame::gCurrentLayoutName.length() > 0; });
+    d.Then([] {
+        Editor* editor = TheEditor();
+        e2e::Print("saved as %s: %s / %s", TGame::gCurrentLayoutName.c_str(),
+                   editor ? editor->GetLayoutTitle().c_str() : "?", editor ? editor->GetLayoutDescription().c_str() : "?");
+    });
+    // Played: saved again through the prompt, filled in already.
+    d.Then([] { e2e::ClickWindow("editor_play_button"); });
+    d.WaitUntil("the prompt for the play", e2e::WindowShown("layoutinfo_ok"));
+    d.WaitFrames(8);
+    d.Then([] { e2e::Key(13); });
+    d.WaitUntil("the round or the editor", [] { return e2e::TopModalName() != "layoutinfo"; });
+    d.WaitFrames(4);
+    d.Then([] {
+        TSettings* settings = TSettings::GetInstance();
+        e2e::Print("play: %s on top, mode %d, layout %s", e2e::TopModalName().c_str(),
+                   settings ? int(settings->mCurrentGameMode) : -1, TGame::gCurrentLayoutName.c_str());
+    });
+    d.Then([] { e2e::CloseWindow(); });
 }
 
 // A saved tower of three layers is the layout of the next round: the editor
@@ -83,7 +117,53 @@ void ScheduleTower(e2e::TDriver& d) {
     d.Then([] { e2e::CloseWindow(); });
 }
 
+// The login prompt over a test screen, twice: what the first took is in
+// the second; the password, when asked for, never shows as typed.
+void ScheduleLogin(e2e::TDriver& d) {
+    d.WaitUntil("the login prompt", e2e::WindowShown("login_ok"));
+    d.WaitFrames(12);
+    d.Save("login_prompt");
+    d.Then([] {
+        e2e::Text("  Ada Lovelace ");
+        if (e2e::FindShownWindow("login_password_edit")) {
+            e2e::Key(9);
+            e2e::Text("hunter2");
+        }
+    });
+    d.WaitFrames(2);
+    d.Then([] {
+        TTextEdit* password = ZvCast<TTextEdit>(e2e::FindShownWindow("login_password_edit"));
+        e2e::Print("password shows %s", !password                  ? "nothing"
+                                        : !password->GetTextGraphic() ? "no text"
+                                        : strstr(password->GetTextGraphic()->GetText().c_str(), "hunter2") ? "in clear"
+                                                                                                          : "masked");
+    });
+    d.Save("login_typed");
+    d.Then([] { e2e::ClickWindow("login_ok"); });
+    d.WaitUntil("the second opening", [] {
+        return e2e::ScriptGlobal("gFirstAnswer") == "ok" && e2e::FindShownWindow("login_ok");
+    });
+    d.WaitFrames(12);
+    d.Then([] {
+        TTextEdit* account = ZvCast<TTextEdit>(e2e::FindShownWindow("login_account_edit"));
+        e2e::Print("kept \"%s\", shown again \"%s\"", RLoginPrompt::mAccount.c_str(),
+                   account ? account->GetText().c_str() : "?");
+    });
+    d.Save("login_again");
+    d.Then([] { e2e::ClickWindow("login_cancel"); });
+    d.WaitUntil("the prompt's close", [] { return e2e::ScriptGlobal("gLoginDone") == "true"; });
+    d.Then([] { e2e::Print("answers %s %s", e2e::ScriptGlobal("gFirstAnswer").c_str(),
+                           e2e::ScriptGlobal("gSecondAnswer").c_str()); });
+    d.Then([] { e2e::CloseWindow(); });
+}
+
+void SeedAccounts() {
+    e2e::SeedConfig("hiscoreanon", "0");
+}
+
 }  // namespace
 
+E2E_SCENARIO("login_prompt", nullptr, &ScheduleLogin);
+E2E_SCENARIO("login_prompt_accounts", &SeedAccounts, &ScheduleLogin);
 E2E_SCENARIO("editor_build", nullptr, &ScheduleBuild);
 E2E_SCENARIO("editor_tower", &SeedTower, &ScheduleTower);
