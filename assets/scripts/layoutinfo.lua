@@ -19,9 +19,11 @@ local function Field(name, y, length, text)
       font = { "fonts/default.mvec", 18, kInk } }
 end
 
-local function Answer(name, x, key, plate, colour, command, default)
-  return Button{ name = name, x = x, y = 380, command = command, default = default,
-    graphics = { plate .. "_up", plate .. "_down", plate .. "_over" },
+local kBrass = { "buttons/dialog_up", "buttons/dialog_down", "buttons/dialog_over" }
+local kWood = { "buttons/dialog_wood_up", "buttons/dialog_wood_down", "buttons/dialog_wood_over" }
+
+local function Answer(name, x, key, graphics, colour, command, default)
+  return Button{ name = name, x = x, y = 380, command = command, default = default, graphics = graphics,
     Caption(name .. "_label", 0, 0, 160, 44, key, 22, colour, nil, kHAlignCenter + kVAlignCenter) }
 end
 
@@ -41,9 +43,9 @@ MakeDialog{
     titleField, titleEdit,
     Caption("layoutinfo_description_text", 300, 292, 320, 26, "layoutinfo_description", 18, kInk),
     descriptionField, descriptionEdit,
-    Answer("layoutinfo_cancel", 292, "layoutinfo_cancel", "buttons/dialog_wood", Color(252, 246, 228),
+    Answer("layoutinfo_cancel", 292, "layoutinfo_cancel", kWood, Color(252, 246, 228),
       function() FadeDownLayoutInfo("CloseWindow('cancel')") end),
-    Answer("layoutinfo_ok", 476, "layoutinfo_ok", "buttons/dialog", kInk,
+    Answer("layoutinfo_ok", 476, "layoutinfo_ok", kBrass, kInk,
       function() SaveThis() FadeDownLayoutInfo("CloseWindow('ok')") end, true),
   },
 }

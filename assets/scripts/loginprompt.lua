@@ -13,9 +13,11 @@ local function Caption(name, x, y, w, h, key, size, colour, face, flags)
     font = { face or "fonts/rosewood_fill.mvec", size, colour }, label = key }
 end
 
-local function Answer(name, x, key, plate, colour, command, default)
-  return Button{ name = name, x = x, y = 380, command = command, default = default,
-    graphics = { plate .. "_up", plate .. "_down", plate .. "_over" },
+local kBrass = { "buttons/dialog_up", "buttons/dialog_down", "buttons/dialog_over" }
+local kWood = { "buttons/dialog_wood_up", "buttons/dialog_wood_down", "buttons/dialog_wood_over" }
+
+local function Answer(name, x, key, graphics, colour, command, default)
+  return Button{ name = name, x = x, y = 380, command = command, default = default, graphics = graphics,
     Caption(name .. "_label", 0, 0, 160, 44, key, 22, colour, nil, kHAlignCenter + kVAlignCenter) }
 end
 
@@ -37,9 +39,9 @@ MakeDialog{
       TextEdit{ name = "login_password_edit", x = 10, y = 4, w = 300, h = 28, length = 40, password = true,
         font = { "fonts/default.mvec", 18, kInk } },
     },
-    Answer("login_cancel", 292, "login_cancel", "buttons/dialog_wood", Color(252, 246, 228),
+    Answer("login_cancel", 292, "login_cancel", kWood, Color(252, 246, 228),
       function() FadeDownLogin("CloseWindow('cancel')") end),
-    Answer("login_ok", 476, "login_ok", "buttons/dialog", kInk,
+    Answer("login_ok", 476, "login_ok", kBrass, kInk,
       function() SaveInfo() FadeDownLogin("CloseWindow('ok')") end, true),
   },
 }

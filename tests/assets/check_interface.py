@@ -75,6 +75,8 @@ def expected_files(row):
         return [stem + "_color." + kind, stem + "_bw." + kind]
     if row.generator == "anim":
         return [stem + ".png", stem + ".xml"]
+    if row.generator == "chevron":
+        return [stem + s + ".png" for s in ("_0", "_1", "_2", "_off")]
     return [stem + "." + kind]
 
 

@@ -8,15 +8,15 @@
 
 using e2etest::Brightness;
 using e2etest::HasColour;
+using e2etest::kInk;
 using e2etest::TBox;
 using e2etest::TRun;
 using e2etest::TWorld;
 
 namespace {
 
-// A tile body's face and the antique place's, as the tile art draws them.
+// A tile body's face, as the tile art draws it.
 const uint32_t kTileFace = 0xFAF5E4;
-const uint32_t kInk = 0x2E1E14;
 
 // The middle of a cell of the lowest layer on the screen.
 int CellX(int column) {
