@@ -1,13 +1,10 @@
 // The board's free list (every live tile's free-tile test) on the largest built-in layout beside a board with every layer full, and beside a walk over every cell.
-#include "board/Layout.h"
+#include "BoardBenchSupport.h"
+
 #include "board/TTile.h"
 #include "board/TTileManager.h"
-#include "files/TFile.h"
-#include "platform/TPlatformData.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -17,34 +14,17 @@ namespace {
 
 // The engine on the headless host over the built assets, and the two boards.
 struct TBoards {
-    std::unique_ptr<TPlatformData> host;
     std::unique_ptr<TTileManager> largest;  // the built-in layout with the most tiles
     std::unique_ptr<TTileManager> full;     // every layer full: 7 x 19 x 8 tiles
     std::string largestName;
     bool ok = false;
 
     TBoards() {
-        if (chdir(TF_BENCH_ROOT) != 0)
+        if (!boardbench::Host())
             return;
-        static char arg0[] = "zvbench";
-        static char* argv[] = {arg0, nullptr};
-        host.reset(new TPlatformData(1, argv, false, TPlatformData::kHostHeadless));
-        if (!host->IsHostReady())
+        LayoutGrid best;
+        if (boardbench::LargestLayout(best, &largestName) == 0)
             return;
-        int most = 0;
-        LayoutGrid best = {};
-        for (const char* folder : {"levels", "levels/speed", "levels/tutorial"}) {
-            str name;
-            while (TFile::GetNextFile(str(folder), &name, false)) {
-                Layout layout;
-                LayoutGrid grid;
-                if (Layout::LoadLayout(name, &layout, grid) && layout.mNumTiles > most) {
-                    most = layout.mNumTiles;
-                    largestName = name.c_str();
-                    memcpy(best, grid, sizeof(LayoutGrid));
-                }
-            }
-        }
         // Boards without a screen: their tiles are windows without a parent.
         largest.reset(new TTileManager(nullptr));
         for (short l = 0; l < kGridLayers; ++l)

@@ -1,18 +1,14 @@
 // The loss test after a pair (a pair, else a run, searched) on the largest built-in layout beside a board with every layer full, and beside the same search rescanning the grid for every candidate.
+#include "BoardBenchSupport.h"
+
 #include "board/Deck.h"
-#include "board/Layout.h"
 #include "board/Suit.h"
 #include "board/TTile.h"
 #include "board/TTileManager.h"
-#include "files/TFile.h"
-#include "platform/TPlatformData.h"
 #include "progress/RandomSeed.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,33 +23,17 @@ Tile FewMovesFace(int k) {
 }
 
 struct TBoards {
-    std::unique_ptr<TPlatformData> host;
     std::unique_ptr<TTileManager> boards[3];
     std::string largestName;
     bool ok = false;
 
     TBoards() {
-        if (chdir(TF_BENCH_ROOT) != 0)
+        if (!boardbench::Host())
             return;
-        static char arg0[] = "zvbench";
-        static char* argv[] = {arg0, nullptr};
-        host.reset(new TPlatformData(1, argv, false, TPlatformData::kHostHeadless));
-        if (!host->IsHostReady())
+        LayoutGrid best;
+        int most = boardbench::LargestLayout(best, &largestName);
+        if (most == 0)
             return;
-        int most = 0;
-        LayoutGrid best = {};
-        for (const char* folder : {"levels", "levels/speed", "levels/tutorial"}) {
-            str name;
-            while (TFile::GetNextFile(str(folder), &name, false)) {
-                Layout layout;
-                LayoutGrid grid;
-                if (Layout::LoadLayout(name, &layout, grid) && layout.mNumTiles > most) {
-                    most = layout.mNumTiles;
-                    largestName = name.c_str();
-                    memcpy(best, grid, sizeof(LayoutGrid));
-                }
-            }
-        }
         // 0: the largest layout with few moves; 1: every layer full with few
         // moves; 2: the largest layout dealt as classic play deals it.
         for (auto& board : boards)

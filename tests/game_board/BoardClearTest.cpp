@@ -5,21 +5,10 @@
 
 #include <string>
 
+using e2etest::Differing;
+using e2etest::TBox;
 using e2etest::TRun;
 using e2etest::TWorld;
-
-namespace {
-
-// Pixels of a box that differ between two frames.
-int Differing(const zvtest::TSavedFrame& a, const zvtest::TSavedFrame& b, int left, int top, int right, int bottom) {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += !zvtest::NearRgb(a.Rgb(x, y), b.Rgb(x, y), 2);
-    return n;
-}
-
-}  // namespace
 
 TEST(BoardScreen, AFlatBoardIsClearedByClickingPairsAndTheTallyOpensOnce) {
     if (!e2etest::HaveDisplay())
@@ -59,11 +48,11 @@ TEST(BoardScreen, AFlatBoardIsClearedByClickingPairsAndTheTallyOpensOnce) {
     ASSERT_TRUE(run.Frame("start", &start)) << run.output;
     ASSERT_TRUE(run.Frame("half", &half)) << run.output;
     ASSERT_TRUE(run.Frame("cleared", &cleared)) << run.output;
-    const int boardLeft = 52, boardTop = 100, boardRight = 740, boardBottom = 500;
-    int all = Differing(start, cleared, boardLeft, boardTop, boardRight, boardBottom);
-    int someGone = Differing(start, half, boardLeft, boardTop, boardRight, boardBottom);
+    const TBox board = {52, 100, 740, 500};
+    int all = Differing(start, cleared, board, 2);
+    int someGone = Differing(start, half, board, 2);
     EXPECT_GT(all, 24 * 1000) << "every tile leaves its place";
     EXPECT_GT(someGone, 10 * 1000);
     EXPECT_LT(someGone, all - 10 * 1000);
-    EXPECT_EQ(Differing(start, cleared, 0, 540, 200, 600), 0) << "the gallery button is untouched";
+    EXPECT_EQ(Differing(start, cleared, TBox{0, 540, 200, 600}, 2), 0) << "the gallery button is untouched";
 }

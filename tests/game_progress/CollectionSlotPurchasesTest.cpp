@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using progresstest::AddProfiles;
@@ -26,13 +27,20 @@ struct Reloaded {
     GameState* operator->() { return &state; }
 };
 
-}  // namespace
-
-TEST(CollectionSlotPurchases, ASlotIsBoughtWithMoreMoneyThanItsPrice) {
-    RunProgress([] {
+// A profile's progress, loaded fresh.
+void WithProfile(const std::function<void(GameState&)>& body) {
+    RunProgress([&] {
         auto prefs = OpenPrefs();
         AddProfiles(*prefs, {"Ann"}, 0);
         GameState g(prefs.get());
+        body(g);
+    });
+}
+
+}  // namespace
+
+TEST(CollectionSlotPurchases, ASlotIsBoughtWithMoreMoneyThanItsPrice) {
+    WithProfile([](GameState& g) {
         struct Case {
             int owned, total;
             bool can;
@@ -48,10 +56,7 @@ TEST(CollectionSlotPurchases, ASlotIsBoughtWithMoreMoneyThanItsPrice) {
 }
 
 TEST(CollectionSlotPurchases, WithoutAGameTheSavedTotalPays) {
-    RunProgress([] {
-        auto prefs = OpenPrefs();
-        AddProfiles(*prefs, {"Ann"}, 0);
-        GameState g(prefs.get());
+    WithProfile([](GameState& g) {
         g.mTotalScore = 50;
         EXPECT_FALSE(g.BuyCollectionSlot(nullptr));
         EXPECT_EQ(g.mSlotsPurchased, 10);
@@ -66,10 +71,7 @@ TEST(CollectionSlotPurchases, WithoutAGameTheSavedTotalPays) {
 }
 
 TEST(CollectionSlotPurchases, DuringAGameTheLedgerPays) {
-    RunProgress([] {
-        auto prefs = OpenPrefs();
-        AddProfiles(*prefs, {"Ann"}, 0);
-        GameState g(prefs.get());
+    WithProfile([](GameState& g) {
         g.mTotalScore = 10;
         ScoreTracker tracker;
         tracker.AddScore(50, 1.0, kScorePair);
@@ -87,10 +89,7 @@ TEST(CollectionSlotPurchases, DuringAGameTheLedgerPays) {
 }
 
 TEST(CollectionSlotPurchases, TwentyFiveSlotsAreTheMost) {
-    RunProgress([] {
-        auto prefs = OpenPrefs();
-        AddProfiles(*prefs, {"Ann"}, 0);
-        GameState g(prefs.get());
+    WithProfile([](GameState& g) {
         g.mSlotsPurchased = 25;
         g.mTotalScore = 1000000;
         ScoreTracker tracker;
@@ -104,10 +103,7 @@ TEST(CollectionSlotPurchases, TwentyFiveSlotsAreTheMost) {
 }
 
 TEST(CollectionSlotPurchases, APieceInASlotGivenBackMovesIntoTheCaseAndStaysOwned) {
-    RunProgress([] {
-        auto prefs = OpenPrefs();
-        AddProfiles(*prefs, {"Ann"}, 0);
-        GameState g(prefs.get());
+    WithProfile([](GameState& g) {
         g.mSlotsPurchased = 12;
         g.mCollectionSlots[0] = kLamp;
         g.mCollectionSlots[10] = kChair;
@@ -130,10 +126,7 @@ TEST(CollectionSlotPurchases, APieceInASlotGivenBackMovesIntoTheCaseAndStaysOwne
 }
 
 TEST(CollectionSlotPurchases, TheFirstTenSlotsAreNeverGivenBack) {
-    RunProgress([] {
-        auto prefs = OpenPrefs();
-        AddProfiles(*prefs, {"Ann"}, 0);
-        GameState g(prefs.get());
+    WithProfile([](GameState& g) {
         g.mSlotsPurchased = 11;
         g.mCollectionSlots[9] = kLamp;
         g.mCollectionSlots[10] = kChair;
@@ -149,10 +142,7 @@ TEST(CollectionSlotPurchases, TheFirstTenSlotsAreNeverGivenBack) {
 }
 
 TEST(CollectionSlotPurchases, APieceTheFullCaseCannotTakeKeepsItsSlot) {
-    RunProgress([] {
-        auto prefs = OpenPrefs();
-        AddProfiles(*prefs, {"Ann"}, 0);
-        GameState g(prefs.get());
+    WithProfile([](GameState& g) {
         // Fill the case with faces other than the pieces in the slots.
         int stored = 0;
         for (int suit = 1; suit <= 77 && stored < DisplayCase::kNumSlots; ++suit) {

@@ -155,30 +155,34 @@ void ScoreTracker::RemoveScore(int index) {
         AddScore(Saturate(-int64_t(total)), 1.0, kScoreCorrection);
 }
 
-int ScoreTracker::GetTotalScore() const {
+// Entries of one type, or of every type for kNumScoreTypes: their worth
+// summed, and their count.
+int ScoreTracker::Sum(EScoreType type, int* count) const {
     int64_t sum = 0;
+    int n = 0;
     for (const auto& entry : mEntries) {
-        if (entry)
+        if (entry && (type == kNumScoreTypes || entry->mType == type)) {
             sum += entry->GetWorth();
+            ++n;
+        }
     }
+    if (count)
+        *count = n;
     return Saturate(sum);
 }
 
+int ScoreTracker::GetTotalScore() const {
+    return Sum(kNumScoreTypes, nullptr);
+}
+
 int ScoreTracker::GetTotalScoreOfType(EScoreType type) const {
-    int64_t sum = 0;
-    for (const auto& entry : mEntries) {
-        if (entry && entry->mType == type)
-            sum += entry->GetWorth();
-    }
-    return Saturate(sum);
+    return type == kNumScoreTypes ? 0 : Sum(type, nullptr);
 }
 
 int ScoreTracker::GetNumberScoreOfType(EScoreType type) const {
     int count = 0;
-    for (const auto& entry : mEntries) {
-        if (entry && entry->mType == type)
-            ++count;
-    }
+    if (type != kNumScoreTypes)
+        Sum(type, &count);
     return count;
 }
 

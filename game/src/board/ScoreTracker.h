@@ -106,6 +106,7 @@ public:
 
 private:
     int Append(std::unique_ptr<ScoreEntry> entry);
+    int Sum(EScoreType type, int* count) const;
 
     std::vector<std::unique_ptr<ScoreEntry>> mEntries;
 };

@@ -69,6 +69,9 @@ bool TTileManager::FindMatch(RMatch* match) {
         pairFree = next - t >= 2 && !IsCrowdedAntique(*t);
         t = next;
     }
+    // Asked only whether there is a move, nothing is drawn.
+    if (pairFree && !match)
+        return true;
     if (pairFree) {
         TRandom random = RandomSeed::Fresh();
         while (!found.first) {
