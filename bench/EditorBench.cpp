@@ -73,6 +73,13 @@ TEditorDisplay& Display() {
     return display;
 }
 
+bool Ready(benchmark::State& state) {
+    if (Display().ok)
+        return true;
+    state.SkipWithError("no OpenGL display or built assets (run under Xvfb after the assets target)");
+    return false;
+}
+
 // The frame's start: the workbench behind everything, as the screen draws it.
 void BeginFrame(TEditorDisplay& d) {
     TRenderer* r = TRenderer::GetInstance();
@@ -94,11 +101,9 @@ void Report(benchmark::State& state, int tiles) {
 
 // The editor's own drawing, as each mouse move redraws it.
 void BM_Editor_FrameFullSevenLayers(benchmark::State& state) {
-    TEditorDisplay& d = Display();
-    if (!d.ok) {
-        state.SkipWithError("no OpenGL display or built assets (run under Xvfb after the assets target)");
+    if (!Ready(state))
         return;
-    }
+    TEditorDisplay& d = Display();
     for (auto _ : state) {
         BeginFrame(d);
         d.editor->Draw();
@@ -113,11 +118,9 @@ BENCHMARK(BM_Editor_FrameFullSevenLayers)->Unit(benchmark::kMillisecond)->MinTim
 
 // The floor: the same frame with an empty mat.
 void BM_Editor_FrameEmptyMat(benchmark::State& state) {
-    TEditorDisplay& d = Display();
-    if (!d.ok) {
-        state.SkipWithError("no OpenGL display or built assets (run under Xvfb after the assets target)");
+    if (!Ready(state))
         return;
-    }
+    TEditorDisplay& d = Display();
     for (auto _ : state) {
         BeginFrame(d);
         EndFrame();
@@ -130,11 +133,9 @@ BENCHMARK(BM_Editor_FrameEmptyMat)->Unit(benchmark::kMillisecond)->MinTime(3.0)-
 // The reference: the same bodies, in the same order, places and opacities,
 // as plain immediate-mode OpenGL quads over the same workbench.
 void BM_Reference_PlainGLFullSevenLayers(benchmark::State& state) {
-    TEditorDisplay& d = Display();
-    if (!d.ok) {
-        state.SkipWithError("no OpenGL display or built assets (run under Xvfb after the assets target)");
+    if (!Ready(state))
         return;
-    }
+    TEditorDisplay& d = Display();
     TTexture* body = d.editor->Body().get();
     TTextureData* data = body->GetTextureData();
     float w = float(body->GetWidth()), h = float(body->GetHeight());
