@@ -90,6 +90,8 @@ public:
             _exit(127);
         }
         close(out[1]);
+        // As the program does at start-up, so that no poll pays for it.
+        THttpData::PrepareTls();
         std::string line;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {

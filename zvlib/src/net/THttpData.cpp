@@ -6,6 +6,7 @@
 #include "files/ZvFile.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -295,4 +296,16 @@ void THttpData::SetTimeouts(long connectSeconds, long stallSeconds) {
 
 void THttpData::SetCertificateFile(const char* path) {
     sCertificateFile = path ? path : "";
+}
+
+void THttpData::PrepareTls() {
+    static bool sPrepared = false;
+    if (sPrepared)
+        return;
+    sPrepared = true;
+    // The first context of a process loads the library's configuration and
+    // fetches its algorithms (a few milliseconds); later contexts, libcurl's
+    // included, reuse them.
+    if (SSL_CTX* context = SSL_CTX_new(TLS_client_method()))
+        SSL_CTX_free(context);
 }

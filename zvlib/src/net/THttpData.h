@@ -64,6 +64,10 @@ public:
     // A bundle of trusted certificate authorities in place of the system's
     // (a private server, tests); null or empty restores the system's.
     static void SetCertificateFile(const char* path);
+    // Sets up the TLS library once, as the host does at start-up after
+    // curl_global_init: left to the first https connection, that set-up
+    // falls inside one status poll and holds its frame.
+    static void PrepareTls();
 
 private:
     ~THttpData();

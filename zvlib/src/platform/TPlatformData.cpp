@@ -8,6 +8,7 @@
 #include "files/ZvFolders.h"
 #include "host/THeadlessHost.h"
 #include "host/TSdlHost.h"
+#include "net/THttpData.h"
 #include "platform/StartupTrace.h"
 #include "render/TGLDisplayHandler.h"
 #include "sound/TSoundManager.h"
@@ -79,6 +80,8 @@ TPlatformData::TPlatformData(int, char**, bool, EHostKind kind) {
     if (mHostReady)
         gyFlip = float(mHost->DisplayHeight());
     mCurlStarted = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (mCurlStarted)
+        THttpData::PrepareTls();
 
     srand(unsigned(time(nullptr)));
 
