@@ -17,8 +17,6 @@
 
 namespace boardtest {
 
-namespace {
-
 std::string Png(int w, int h, uint32_t argb) {
     std::vector<unsigned int> pixels(size_t(w) * size_t(h), argb);
     zvtest::TempDir tmp;
@@ -26,8 +24,6 @@ std::string Png(int w, int h, uint32_t argb) {
     EXPECT_TRUE(ZvWritePngFile(path.c_str(), pixels.data(), w, h, w));
     return zvtest::ReadFile(path);
 }
-
-}  // namespace
 
 std::map<std::string, std::string> TilePictures() {
     const struct {
@@ -106,7 +102,15 @@ std::string Rig::TakeSounds() {
 }
 
 void WithBoard(const std::function<void(TPlatform*, TWindowManager*, Rig&)>& body) {
-    zvtest::RunEngine(TilePictures(), [&](TPlatform* platform, TWindowManager* manager) {
+    WithBoard({}, body);
+}
+
+void WithBoard(const std::map<std::string, std::string>& files,
+               const std::function<void(TPlatform*, TWindowManager*, Rig&)>& body) {
+    std::map<std::string, std::string> all = TilePictures();
+    for (const auto& file : files)
+        all[file.first] = file.second;
+    zvtest::RunEngine(all, [&](TPlatform* platform, TWindowManager* manager) {
         GameState::CreateGameTables();
         TSettings::CreateSettings();
         {

@@ -22,6 +22,9 @@ struct Cell {
 // The faces the rigs' pictures exist for.
 const int kFaceSuits[] = {1, 36, 58, 73, 80, 0};
 
+// A PNG file of one colour (0xAARRGGBB).
+std::string Png(int w, int h, uint32_t argb);
+
 // Each tile body as a small picture of its own size or colour, and the
 // medium face of index 0 of each suit of kFaceSuits.
 std::map<std::string, std::string> TilePictures();
@@ -54,6 +57,10 @@ struct Rig {
 // The engine over TilePictures(), with settings (a fresh profile-less
 // progress) made around the body.
 void WithBoard(const std::function<void(TPlatform*, TWindowManager*, Rig&)>& body);
+// The same with more files beside TilePictures() (a name given there too
+// takes the new bytes).
+void WithBoard(const std::map<std::string, std::string>& files,
+               const std::function<void(TPlatform*, TWindowManager*, Rig&)>& body);
 
 // A mouse event at a screen point, through the window manager.
 void Mouse(TWindowManager* manager, int type, int x, int y, int code = 0);

@@ -1,8 +1,6 @@
 // Play on a board fixture: clicks resolved into pairs, the uncle's offer, the end and loss of a level, floating texts, appraisals and the ledger of a board.
-#include "BoardRig.h"
-#include "FixtureEngine.h"
+#include "PlayRig.h"
 #include "TilePrint.h"
-#include "UiTestSupport.h"
 
 #include "app/TSettings.h"
 #include "board/ScoreTracker.h"
@@ -14,7 +12,6 @@
 #include "screens/RAppraisal.h"
 #include "screens/REndLevel.h"
 #include "script/TLuaBindings.h"
-#include "script/TLuaFunction.h"
 #include "ui/TWindowScript.h"
 #include "widgets/TText.h"
 #include "windows/TModalWindow.h"
@@ -30,109 +27,18 @@
 using boardtest::Cell;
 using boardtest::Rig;
 
-namespace {
+using playtest::Face;
+using playtest::Lines;
+using playtest::Place;
+using playtest::Play;
+using playtest::Spot;
+using playtest::WithPlay;
 
-typedef std::vector<std::string> Lines;
+namespace {
 
 const int kClassic = TSettings::kModeClassic;
 const int kAdventure = TSettings::kModeAdventure;
 const int kSpeed = TSettings::kModeSpeed;
-
-// Each dialog the board opens logs its name; the uncle's has his body text.
-const char* const kStubs[][2] = {
-    {"assets/scripts/choosejarvo.lua",
-     "Log('choosejarvo') MakeDialog{ Text{ name = 'choosejarvo_body_text', w = 300, h = 40, label = '' } }"},
-    {"assets/scripts/endlevel.lua", "Log('endlevel') MakeDialog{ }"},
-    {"assets/scripts/loss.lua", "Log('loss') MakeDialog{ }"},
-    {"assets/scripts/appraisal.lua", "Log('appraisal') MakeDialog{ }"},
-};
-
-// The board of a fixture in a game window, the real window script running
-// an interface that waits for messages, the dialogs' stubs, and the board's
-// effects recorded.
-struct Play {
-    TPlatform* platform;
-    TWindowManager* manager;
-    TWindowScript* script;
-    Rig* rig;
-    TTileManager* board;
-    std::vector<std::string> effects;
-
-    // A press and release at the middle of the tile. The speed round's
-    // screen hands its matched tiles over itself.
-    void Click(TTile* tile) {
-        if (board->mGameMode == TSettings::kModeSpeed) {
-            board->HandleSelect(tile, false);
-            return;
-        }
-        TPoint at(tile->mHomePos.x + 20, tile->mHomePos.y + 30);
-        boardtest::Mouse(manager, TEvent::kMouseDown, at.x, at.y, 1);
-        boardtest::Mouse(manager, TEvent::kMouseUp, at.x, at.y, 1);
-    }
-    // Passes of the script task and the message dispatch, as frames make them.
-    void Frames(int count) { uitest::Pass(platform, manager, count); }
-    Lines Dialogs() const { return uitest::Log(script); }
-    std::vector<TTile*> Selected() const {
-        std::vector<TTile*> tiles;
-        for (int i = 0; i < board->mNumSelected; ++i)
-            tiles.push_back(board->mSelections[i].tile);
-        return tiles;
-    }
-};
-
-void WithPlay(int mode, bool tutorialSeen, const std::function<void(Play&)>& body) {
-    std::map<std::string, std::string> files = boardtest::TilePictures();
-    files["assets/strings.xml"] = zvtest::Sheet({{"choosejarvo_body", "Yours for %1%?"},
-                                                 {"localizer_currency_tens_format", "$%%d"},
-                                                 {"localizer_currency_thousands_format", "$%%d,%%03d"},
-                                                 {"tutorial_exclamation_1", "Well done!"},
-                                                 {"tutorial_exclamation_5", "Splendid!"}});
-    zvtest::RunEngine(files, [&](TPlatform* platform, TWindowManager* manager) {
-        GameState::CreateGameTables();
-        TSettings::CreateSettings();
-        TSettings::GetInstance()->SetCurrentGameMode(mode);
-        TSettings::GetInstance()->mGameState->mTutorialSeen = tutorialSeen;
-        TSettings::GetInstance()->mGameState->mTotalScore = 900;
-        for (const auto& stub : kStubs)
-            uitest::AddScreen(stub[0], stub[1]);
-        TWindowScript* script = manager->GetScript();
-        ASSERT_TRUE(uitest::Lua(script, uitest::kLogText));
-        ASSERT_TRUE(uitest::StartCoroutine(script, "function() while true do WaitForMessage() end end"));
-        {
-            Rig rig(manager);
-            Play play{platform, manager, script, &rig, rig.mBoard, {}};
-            rig.mBoard->SetEffectObserver([&play](const TTileManager::Effect& e) {
-                if (e.kind == TTileManager::Effect::kFloatText)
-                    play.effects.push_back("text " + std::string(e.text.c_str()) + " size " +
-                                           std::to_string(e.size) + " at " + std::to_string(e.at.x) + "," +
-                                           std::to_string(e.at.y));
-                else
-                    play.effects.push_back(e.kind == TTileManager::Effect::kMatch ? "match" : "end level");
-            });
-            body(play);
-        }
-        TSettings::DeleteSettings();
-        GameState::DeleteGameState();
-    });
-}
-
-// Tiles at layer 0 four columns apart, so every one is free.
-Cell Spot(int n) {
-    return Cell{0, 4 * (n % 10), 4 * (n / 10)};
-}
-
-struct Face {
-    int suit, index;
-};
-
-std::vector<TTile*> Place(Play& play, const std::vector<Face>& faces) {
-    std::vector<TTile*> tiles;
-    for (size_t i = 0; i < faces.size(); ++i)
-        tiles.push_back(play.rig->Place(Spot(int(i)), faces[i].suit, faces[i].index));
-    play.board->RecalcNumTilesLeft(true);
-    play.rig->TakeSounds();
-    return tiles;
-}
 
 }  // namespace
 
@@ -423,16 +329,12 @@ TEST(Play, BuyAppraisalFromAButtonCommandOpensTheDialog) {
         play.board->mScoreTracker->AddScore(800, 1.0, kScorePair);
         TLuaBindings bindings;
         bindings.Bind(play.script->GetState(), {{"BuyAppraisal", LPCD::Method(play.board, &TTileManager::BuyAppraisal)}});
-        ASSERT_TRUE(uitest::Lua(play.script, "function PressAppraise() BuyAppraisal() Log('pressed') end"));
-        lua_getglobal(play.script->GetState(), "PressAppraise");
-        TLuaFunction* command = new TLuaFunction(play.script->GetState());
-        play.script->OnMessage(nullptr, command);
+        play.PressButton("BuyAppraisal() Log('pressed')");
         EXPECT_EQ(play.Dialogs(), (Lines{"pressed"}));
         play.Frames(2);
         EXPECT_EQ(play.Dialogs(), (Lines{"pressed", "appraisal"}));
         EXPECT_EQ(play.board->mScoreTracker->GetTotalScore(), 300);
         EXPECT_EQ(play.rig->mGame->mAppraisalsBought, 1);
-        delete command;
     });
 }
 

@@ -13,4 +13,4 @@ target_link_libraries(test_game_board PRIVATE tfe2eworld)
 target_compile_definitions(test_game_board PRIVATE BOARD_SCREEN="$<TARGET_FILE:board_screen>"
   BOARD_SCREENS="${CMAKE_CURRENT_SOURCE_DIR}/game_board/screens" TF_BUILT_ASSETS="${ZV_ASSETS_DIR}")
 # They share the display's pointer and measure frames: nothing runs beside them.
-set(ZV_RUN_ALONE "BoardScreen*")
+set(ZV_RUN_ALONE "BoardScreen*:DrawerScreen*")

@@ -15,6 +15,7 @@ import assetcommon as ac  # noqa: E402
 import kitdraw as kd  # noqa: E402
 import kitparts as kp  # noqa: E402
 import kitscenes as ks  # noqa: E402
+import kittray as kt  # noqa: E402
 import style as st  # noqa: E402
 
 TABLE = os.path.join(ac.HERE, "interface.txt")
@@ -38,6 +39,8 @@ GENERATORS = {
     "frame": (kp.frame, "png"),
     "field": (kp.field, "png"),
     "ticket": (kp.ticket, "png"),
+    "tray": (kt.tray, "png"),
+    "pocket": (kt.pocket, "png"),
     "location": (ks.location, "jpg"),
     "scene": (ks.scene, "jpg"),
 }

@@ -251,6 +251,22 @@ def drop_shadow(alpha_mask, dy=None, blur=None, opacity=None, dx=0):
     return sh
 
 
+def rounded_mask(w, h, x, y, rw, rh, r):
+    """The alpha mask ("L") of a rounded rectangle on a w x h canvas."""
+    s, ctx = canvas(w, h)
+    rounded_rect(ctx, x, y, rw, rh, r)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.fill()
+    return to_pil(s).getchannel("A")
+
+
+def sunk_into(img, mask, dy, blur, opacity, dx=0):
+    """The shadow the ground around a hollow (mask) casts into it, drawn onto img."""
+    inner = drop_shadow(ImageChops.invert(mask), dy=dy, blur=blur, opacity=opacity, dx=dx)
+    inner.putalpha(ImageChops.multiply(inner.getchannel("A"), mask))
+    img.alpha_composite(inner)
+
+
 def with_shadow(img, **kw):
     out = drop_shadow(img.getchannel("A"), **kw)
     out.alpha_composite(img)

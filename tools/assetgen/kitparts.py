@@ -815,21 +815,6 @@ def chevron(p):
     return out
 
 
-def _rounded_mask(w, h, x, y, rw, rh, r):
-    s, ctx = kd.canvas(w, h)
-    kd.rounded_rect(ctx, x, y, rw, rh, r)
-    ctx.set_source_rgba(1, 1, 1, 1)
-    ctx.fill()
-    return kd.to_pil(s).getchannel("A")
-
-
-def _sunk_into(img, mask, dy, blur, opacity):
-    """The shadow the ground around a hollow (mask) casts into it, drawn onto img."""
-    inner = kd.drop_shadow(ImageChops.invert(mask), dy=dy, blur=blur, opacity=opacity)
-    inner.putalpha(ImageChops.multiply(inner.getchannel("A"), mask))
-    img.alpha_composite(inner)
-
-
 def _wood_or(look, w, h, seed):
     if look == "wood":
         return kd.wood(w, h, seed, "walnut")
@@ -847,10 +832,10 @@ def frame(p):
     r = int(p.get("radius", 10))
     img = _wood_or(p.get("look", "wood"), w, h, p["seed"])
     img = kd.vignette(img, 0.35, p["seed"])
-    window = _rounded_mask(w, h, hx, hy, hw, hh, r)
+    window = kd.rounded_mask(w, h, hx, hy, hw, hh, r)
     img.putalpha(ImageChops.invert(window))
     # the frame's inner shadow falls into the window; a brass slip edges it
-    _sunk_into(img, window, 4, 5, 0.55)
+    kd.sunk_into(img, window, 4, 5, 0.55)
     s, ctx = kd.canvas(w, h)
     kd.rounded_rect(ctx, hx - 3, hy - 3, hw + 6, hh + 6, r + 3)
     ctx.set_source(kd.linear(0, hy, 0, hy + hh, [(0, "brass_light"), (0.5, "brass"), (1, "brass_dark")]))
@@ -865,11 +850,11 @@ def field(p):
     w, h = p["size"]
     m = int(p.get("margin", 2))
     r = st.RADIUS["small"]
-    mask = _rounded_mask(w, h, m, m, w - 2 * m, h - 2 * m, r)
+    mask = kd.rounded_mask(w, h, m, m, w - 2 * m, h - 2 * m, r)
     sheet = kd.paper(w, h, p["seed"], "paper_light", edge_dark=0.0)
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     img.paste(sheet, (0, 0), mask)
-    _sunk_into(img, mask, 2, 2, 0.5)
+    kd.sunk_into(img, mask, 2, 2, 0.5)
     s, ctx = kd.canvas(w, h)
     kd.rounded_rect(ctx, m + 0.5, m + 0.5, w - 2 * m - 1, h - 2 * m - 1, r)
     ctx.set_source_rgba(*st.rgbf("paper_edge"), 0.9)

@@ -1,6 +1,7 @@
 // GameWindowTypes: the registration table; each class fills its own row when it joins the game.
 #include "app/GameWindowTypes.h"
 
+#include "board/THoldingArea.h"
 #include "editor/Editor.h"
 #include "online/RLayoutInfo.h"
 #include "online/RLoginPrompt.h"
@@ -23,7 +24,7 @@ const TGameWindowType kTypes[] = {
     {"ChoosePlayerWindow", nullptr},
     {"CreditsWindow", nullptr},
     {"EnterNameWindow", nullptr},
-    {"SetDrawer", nullptr},
+    {"SetDrawer", &THoldingArea::ClassId},
     {"AnimationLayer", nullptr},
     {"CityMap", nullptr},
     {"TreasureGallery", nullptr},

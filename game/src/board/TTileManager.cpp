@@ -4,6 +4,7 @@
 #include "app/TSettings.h"
 #include "board/ScoreTracker.h"
 #include "board/Suit.h"
+#include "board/THoldingArea.h"
 #include "board/TTile.h"
 #include "play/TGame.h"
 #include "progress/GameState.h"
@@ -55,6 +56,8 @@ TTileManager::TTileManager(TGame* game) : mGame(game) {
 TTileManager::~TTileManager() {
     ClearLayout(true);
     delete mScoreTracker;
+    if (mHoldingArea)
+        mHoldingArea->mTileManager = nullptr;
 }
 
 boost::shared_ptr<TSound>& TTileManager::Sound(ESound sound) {
@@ -94,6 +97,8 @@ TPoint TTileManager::CellPosition(int layer, int column, int row) {
 // Grid.
 
 void TTileManager::ClearLayout(bool deleteTiles) {
+    // The drawer and a flight hold tiles of this grid: they let go first.
+    ReleaseSetTiles();
     // No selection entry keeps a tile that is about to go.
     int kept = 0;
     for (int i = 0; i < mNumSelected; ++i) {
@@ -356,21 +361,3 @@ bool TTileManager::HandleClickForSet(TTile* tile) {
         return true;
     return GetDrawerCount() <= 3 && DrawerAccepts(tile);
 }
-
-// The set drawer: none is handed over yet.
-
-int TTileManager::GetDrawerCount() const {
-    return 0;
-}
-
-bool TTileManager::DrawerAccepts(TTile*) const {
-    return false;
-}
-
-bool TTileManager::DrawerHolds(int, int) const {
-    return false;
-}
-
-void TTileManager::DropOnDrawer(const TPoint&) {}
-
-void TTileManager::SendToDrawer(TTile*) {}

@@ -19,6 +19,7 @@
 class ScoreTracker;
 class TGame;
 class THoldingArea;
+class TMoveTile;
 class TSound;
 class TTile;
 class UndoStack;
@@ -54,9 +55,9 @@ public:
     typedef std::function<void(ESound sound, bool play)> SoundObserver;
 
     // What the board hands the animation layer: a floating text, a matched
-    // tile's effect, the start of the end-of-level sequence.
+    // tile's effect, the start of the end-of-level sequence, a submitted set.
     struct Effect {
-        enum EKind { kFloatText, kMatch, kEndLevel } kind;
+        enum EKind { kFloatText, kMatch, kEndLevel, kSets } kind;
         str text;                 // kFloatText
         TPoint at;                // kFloatText, in the screen's coordinates
         TColor colour;            // kFloatText
@@ -185,6 +186,8 @@ public:
     // Resets the cursor and leaves appraisal mode: everything that resets
     // the cursor does both.
     void ResetCursor();
+    // An adventure round before the player has seen the tutorial level.
+    bool InTutorialLevel() const;
     // The level has been ended (LaunchEndGame ran).
     bool IsLevelLaunched() const { return mLevelLaunched; }
     void SetEffectObserver(EffectObserver observer) { mEffectObserver = std::move(observer); }
@@ -204,19 +207,37 @@ public:
     // full or refuses the tile; true without a drawer.
     bool HandleClickForSet(TTile* tile);
 
-    // The set drawer, which the screen hands over once its children exist;
-    // may stay null, and every use tests it.
+    // The set drawer (TTileManagerSets.cpp), which the screen hands over
+    // once its children exist; may stay null, and every use tests it.
     void SetHoldingArea(THoldingArea* drawer) { mHoldingArea = drawer; }
     // Tiles in the drawer; 0 without one.
     int GetDrawerCount() const;
-    // Whether the drawer would take the tile; false without one.
+    // Whether the drawer would take the tile (THoldingArea::AmIEligible);
+    // false without one.
     bool DrawerAccepts(TTile* tile) const;
     // Whether the drawer holds a tile of that face; false without one.
     bool DrawerHolds(int suit, int index) const;
     // A dragged tile let go at a screen point, for the drawer to take.
     void DropOnDrawer(const TPoint& screenPoint);
-    // A secondary click that the drawer accepts: the tile's flight there.
+    // A secondary click that the drawer accepts: the tile's flight to the
+    // drawer's next slot, on the screen's modal window. Nothing without a
+    // drawer, a screen or a modal, or while another tile flies.
     void SendToDrawer(TTile* tile);
+    // The most recently selected tile, taken off the board for the drawer;
+    // null, changing nothing, when none is selected or the drawer refuses it.
+    TTile* HandOverSelection();
+    // The drawer's set scored: a set the drawer cannot submit plays the
+    // negative sound and changes nothing; an antique set ends the level and
+    // stays in the drawer; the uncle's set opens his offer unbooked; any
+    // other set books its money, empties the drawer and tests for the end
+    // of the level. The board's selection is left as it is.
+    void Submit();
+    // Whether undo would do anything; the undo button follows it. False
+    // until the board keeps undo records.
+    bool CanUndo() const;
+    // Shows or hides the screen's undo button; nothing until the board
+    // keeps undo records.
+    void EnableUndo(bool shown);
 
     // Sounds: each tests for a missing sound.
     void PlaySound(ESound sound);
@@ -231,6 +252,7 @@ public:
     ScoreTracker* mScoreTracker = nullptr;  // owned; the level's ledger
     bool mAppraisalMode = false;
     bool mTileMoving = false;  // a tile flies to the drawer: tile input waits
+    TMoveTile* mFlight = nullptr;  // that flight; its modal window owns it
     boost::shared_ptr<TSound> mUncleSound;
     UndoStack* mUndoStack = nullptr;  // owned; the undo records, not made yet
     boost::shared_ptr<TSound> mSelectSound;
@@ -257,10 +279,11 @@ private:
     // the level ends on, the tutorial level.
     void FloatText(const str& text, const TPoint& at, unsigned size);
     void PlayMatchAnim(TTile* tile);
-    void PlayEndLevelAnim();
+    // Starts the end of the level once, on the antique that ends it.
+    void PlayEndLevelAnim(Tile endTile);
+    void PlaySetsAnim();
     void RecordUndo(const Selection* selections, short count, int scoreIndex);
     Tile EndTile() const;
-    bool InTutorialLevel() const;
     // The move search: the free list and its index, made afresh for each
     // search; the grid's index, made when a search first needs it.
     void PrepareSearch();
@@ -270,6 +293,8 @@ private:
     TTile* FirstFreeOf(const TileIndex::Group& group) const;
     bool FindMatch(RMatch* match);
     bool FindRun(Run* run);
+    // Abandons a flight and empties the drawer: their tiles are about to go.
+    void ReleaseSetTiles();
 
     // mGrid's tiles in grid order.
     std::vector<TTile*> mTiles;

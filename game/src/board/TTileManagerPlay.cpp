@@ -127,7 +127,7 @@ void TTileManager::HandleSelect(TTile* tile, bool checkFree) {
     RecordUndo(mSelections, 2, entry);
     if (Suit::IsAntiqueTile(first->mSuit)) {
         // Both stay on the board, selected, while the level closes.
-        PlayEndLevelAnim();
+        PlayEndLevelAnim(EndTile());
         return;
     }
     FadeSelectedTile(1);
@@ -259,7 +259,7 @@ void TTileManager::PlayMatchAnim(TTile* tile) {
 
 // The end-of-level sequence runs once per board. Until a layer plays it,
 // the level ends at once on the tile it ended on.
-void TTileManager::PlayEndLevelAnim() {
+void TTileManager::PlayEndLevelAnim(Tile endTile) {
     if (mEndAnimStarted)
         return;
     if (mEffectObserver) {
@@ -267,7 +267,14 @@ void TTileManager::PlayEndLevelAnim() {
         mEffectObserver(effect);
     }
     mEndAnimStarted = true;
-    LaunchEndGame(EndTile());
+    LaunchEndGame(endTile);
+}
+
+void TTileManager::PlaySetsAnim() {
+    if (!mEffectObserver)
+        return;
+    Effect effect{Effect::kSets, str(), TPoint(), TColor(), 0, nullptr};
+    mEffectObserver(effect);
 }
 
 Tile TTileManager::EndTile() const {

@@ -1,4 +1,4 @@
-// TGame: the in-game screen's window: the host of the round's board, its fields and the name of the next round's layout.
+// TGame: the in-game screen's window: the host of the round's board, its fields, dealing the board and the name of the next round's layout.
 #pragma once
 #include "core/str.h"
 #include "windows/TWindow.h"
@@ -19,9 +19,10 @@ class TGame;
 ZV_DECLARE_FACTORY(TGame, TWindow)
 
 // The window of one round ("GameWindow"): the board's tiles are its
-// children. So far it hosts a board that others fill; the round's set-up,
-// per-frame task, tutorials and preview come later, and until then the
-// operations the board and its tiles call on it do nothing.
+// children. So far it hosts a board and deals it from the round's layout;
+// the rest of the round's set-up, the per-frame task, tutorials and preview
+// come later, and until then the operations the board and its tiles call on
+// it do nothing.
 class TGame : public TWindow {
 public:
     // The most tiles a speed round's conveyor brings.
@@ -35,6 +36,14 @@ public:
     // The child "animationlayer" as an animation layer; null until the
     // layer exists.
     TAnimationLayer* GetAnimationLayer();
+
+    // Fills the board from the round's layout: the tutorial round's fixed
+    // tiles, the layout named by gCurrentLayoutName, or with no name the
+    // built-in pyramid. False when there is nothing to play (the file
+    // cannot be read, holds no tile, or its size is refused by the deck):
+    // the round is then over without anything booked, the caller skips the
+    // end-of-level test, and the closing of 'game' with a notice is queued.
+    bool SetUpLayout();
 
     // Called by the board's tiles; each does nothing for now.
     // A speed round's click on a board tile.
