@@ -1,4 +1,4 @@
--- The first screen: the background, the game's title, the layout editor, the high scores and a quit button.
+-- The first screen: the background, the game's title, a classic game (through the layout market), the layout editor, the high scores and a quit button.
 
 MakeDialog{
   name = "mainmenu",
@@ -6,6 +6,12 @@ MakeDialog{
   Bitmap{ name = "mainmenu_plaque", x = 200, y = 64, image = "panels/title_plaque",
     Text{ name = "mainmenu_title", x = 0, y = 0, w = 400, h = 84, flags = kHAlignCenter + kVAlignCenter,
       font = { "fonts/rosewood_fill.mvec", 42, Color(46, 30, 20) }, label = "application_title" },
+  },
+  Button{ name = "mainmenu_newclassicgame", x = 280, y = 230,
+    graphics = { "buttons/menu_up", "buttons/menu_down", "buttons/menu_over" },
+    command = function() DoModal("scripts/market.lua") end,
+    Text{ name = "mainmenu_newclassicgame_label", x = 0, y = 0, w = 240, h = 52, flags = kHAlignCenter + kVAlignCenter,
+      font = { "fonts/rosewood_fill.mvec", 24, Color(46, 30, 20) }, label = "mainmenu_newclassicgame" },
   },
   Button{ name = "mainmenu_editor", x = 280, y = 300,
     graphics = { "buttons/menu_up", "buttons/menu_down", "buttons/menu_over" },

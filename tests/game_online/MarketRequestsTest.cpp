@@ -348,7 +348,7 @@ TEST(MarketRequests, HeadersAfterTheOwnListWasShownAreDropped) {
     });
 }
 
-TEST(MarketRequests, GetFillsTheCurrentRecordOnlyWhileItIsStillCurrent) {
+TEST(MarketRequests, GetFillsAndSelectsAgainTheCurrentRecordOnlyWhileItIsStillCurrent) {
     RunMarket([](TPlatform*, TWindowManager*) {
         const struct {
             const char* what;
@@ -356,14 +356,15 @@ TEST(MarketRequests, GetFillsTheCurrentRecordOnlyWhileItIsStillCurrent) {
             int current;
             int selectBeforeReply;  // -1: the same; -2: the list cleared
             bool filled;
+            bool selectedAgain;  // the details then show, with or without a preview
             std::vector<std::string> shown;
         } cases[] = {
-            {"data", "/ugc", 0, -1, true, {}},
-            {"data for a row scrolled by three", "/ugc", 4, -1, true, {}},
-            {"another row selected meanwhile", "/ugc/slow/100", 0, 1, false, {}},
-            {"the list cleared meanwhile", "/ugc/slow/100", 0, -2, false, {}},
-            {"no data held", "/ugc", 2, -1, false, {}},
-            {"a refusal", "/ugc/reply/refused", 0, -1, false,
+            {"data", "/ugc", 0, -1, true, true, {}},
+            {"data for a row scrolled by three", "/ugc", 4, -1, true, true, {}},
+            {"another row selected meanwhile", "/ugc/slow/100", 0, 1, false, false, {}},
+            {"the list cleared meanwhile", "/ugc/slow/100", 0, -2, false, false, {}},
+            {"no data held", "/ugc", 2, -1, false, true, {}},
+            {"a refusal", "/ugc/reply/refused", 0, -1, false, true,
              {"marketplace_generalerror / marketplace_generalerror_title"}},
         };
         for (const auto& c : cases) {
@@ -383,7 +384,7 @@ TEST(MarketRequests, GetFillsTheCurrentRecordOnlyWhileItIsStillCurrent) {
             EXPECT_EQ(Requests(m.game), std::vector<std::string>{MarketGetDocument(id).c_str()}) << c.what;
             EXPECT_EQ(m.notices.mShown, c.shown) << c.what;
             std::vector<std::string> calls = {"StartPolling(300)"};
-            if (c.filled)
+            if (c.selectedAgain)
                 calls.push_back("SetCurrentLayout(" + std::to_string(c.current - m.view.mScroll) + ")");
             EXPECT_EQ(m.Calls(), calls) << c.what;
             for (int i = 0; i < m.view.mCount; ++i) {

@@ -13,6 +13,7 @@ from PIL import Image, ImageDraw, ImageFont
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assetcommon as ac  # noqa: E402
 import kitdraw as kd  # noqa: E402
+import kitmarket as km  # noqa: E402
 import kitparts as kp  # noqa: E402
 import kitscenes as ks  # noqa: E402
 import kittray as kt  # noqa: E402
@@ -43,6 +44,12 @@ GENERATORS = {
     "pocket": (kt.pocket, "png"),
     "location": (ks.location, "jpg"),
     "scene": (ks.scene, "jpg"),
+    # the layout market's own pieces
+    "marketroom": (km.marketroom, "jpg"),
+    "folder": (km.folder, "png"),
+    "listrow": (km.listrow, "png"),
+    "shareicon": (km.shareicon, "png"),
+    "scrolltrack": (km.scrolltrack, "png"),
 }
 
 

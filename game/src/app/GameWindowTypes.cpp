@@ -5,6 +5,8 @@
 #include "editor/Editor.h"
 #include "online/RLayoutInfo.h"
 #include "online/RLoginPrompt.h"
+#include "online/RMarketplace.h"
+#include "online/RMarketplaceButton.h"
 #include "online/THiscore.h"
 #include "play/TGame.h"
 #include "play/TSpriteLayer.h"
@@ -29,8 +31,8 @@ const TGameWindowType kTypes[] = {
     {"CityMap", nullptr},
     {"TreasureGallery", nullptr},
     {"StoryWindow", nullptr},
-    {"MarketplaceWindow", nullptr},
-    {"MarketplaceButton", nullptr},
+    {"MarketplaceWindow", &RMarketplace::ClassId},
+    {"MarketplaceButton", &RMarketplaceButton::ClassId},
     {"SpriteLayer", &TSpriteLayer::ClassId},
     {"RCertificate", nullptr},
     {"HiscoreWindow", &THiscore::ClassId},

@@ -190,10 +190,13 @@ bool MarketRequests::HandleResponse() {
         break;
     }
     case kRequestGet:
-        // Without data nothing is selected again, so the window never asks
-        // for the same layout in a loop.
-        if (ReceiveLayout(false))
+        // The record still current is selected again, with its data or
+        // without (its details then show without a preview): the window asks
+        // once per selection, so no loop of requests follows.
+        if (GetTarget()) {
+            ReceiveLayout(false);
             SelectCurrentAgain();
+        }
         break;
     case kRequestGetAndPlay:
         if (ReceiveLayout(true))

@@ -48,7 +48,8 @@ public:
     // The server list in one of its orders (a sort key of MarketDocuments).
     void GetFileList(str sortKey);
     // The current record's level data; the reply is dropped unless that
-    // record is still current when it comes.
+    // record is still current when it comes, and then the record is selected
+    // again whether data came or not.
     void GetCurrentLayout();
     void RateLayout(int id, int rating);
     void AbuseLayout();

@@ -1,0 +1,144 @@
+-- The layout market: the player's own layouts, the built-in ones or the shared ones in ten scrolling rows, the chosen layout's details, and a classic round of it.
+--
+-- The MarketplaceWindow finds its children by name (game/src/online/RMarketplace.h)
+-- and shows, hides and fills them; this script lays them out. The folder's
+-- tabs, page and rows follow the kit's folder pictures (tools/assetgen/kitmarket.py).
+
+local kInk = Color(46, 30, 20)
+local kSoftInk = Color(92, 68, 48)
+local kLabelOnBrass = Color(46, 30, 20)
+local kLabelOnWood = Color(252, 246, 228)
+local kTabUp = Color(252, 246, 228)
+local kTabDown = Color(196, 152, 68)
+local kTabOver = Color(255, 214, 96)
+
+local kTitleFont = "fonts/title.mvec"
+local kSerifFont = "fonts/rosewood_fill.mvec"
+local kBodyFont = "fonts/default.mvec"
+
+-- With player accounts the tabs are the own and the three shared lists; without,
+-- the own and the built-in lists (the window hides the others).
+local accounts = IsZentroviaGame()
+
+local kFolderX, kFolderY = 436, 56
+local kTabLeft, kTabPitch, kTabW, kTabH = kFolderX + 12, 82, 78, 32
+local kRowX, kRowTop, kRowPitch, kRowW, kRowH = 452, 124, 33, 264, 31
+
+local function Label(name, x, y, w, h, font, size, colour, flags, label)
+  return Text{ name = name, x = x, y = y, w = w, h = h, flags = flags or kHAlignCenter + kVAlignCenter,
+    font = { font, size, colour }, label = label or "" }
+end
+
+local function PlateButton(name, x, y, wood, label, extra)
+  local t = { name = name, x = x, y = y,
+    graphics = wood and { "buttons/dialog_wood_up", "buttons/dialog_wood_down", "buttons/dialog_wood_over" }
+                     or { "buttons/dialog_up", "buttons/dialog_down", "buttons/dialog_over" },
+    Label(name .. "_label", 0, 0, 160, 44, kSerifFont, 20, wood and kLabelOnWood or kLabelOnBrass, nil, label),
+  }
+  for k, v in pairs(extra or {}) do t[k] = v end
+  return Button(t)
+end
+
+-- A tab: its label in each of the button's three states (up, down, over).
+local function Tab(word, position, command)
+  local function State(suffix, colour)
+    return Label("choose_" .. word .. suffix, 0, 0, kTabW, kTabH, kSerifFont, 14, colour, nil, "choose_" .. word)
+  end
+  return Button{ name = "choose_" .. word .. "_button", x = kTabLeft + position * kTabPitch, y = kFolderY,
+    w = kTabW, h = kTabH, command = command,
+    SelectLayer(0), State("_up", kTabUp),
+    SelectLayer(1), State("_down", kTabDown),
+    SelectLayer(2), State("_over", kTabOver),
+  }
+end
+
+local function Caption(name, x, y, w, label)
+  return Label(name, x, y, w, 22, kSerifFont, 15, kSoftInk, kHAlignLeft + kVAlignCenter, label)
+end
+
+local function Value(name, x, y, w, h)
+  return Label(name, x, y, w, h or 22, kBodyFont, 15, kInk, kHAlignLeft + kVAlignCenter)
+end
+
+local market = { name = "marketplace", x = 0, y = 0, w = 800, h = 600,
+  Bitmap{ name = "choose_background", x = 0, y = 0, image = "backgrounds/marketplace" },
+  Bitmap{ name = "choose_title_plaque", x = 280, y = 2, image = "panels/plaque",
+    Label("choose_title", 0, 0, 240, 52, kTitleFont, 28, kInk, nil, "choose_title"),
+  },
+
+  -- The chosen layout: its preview, name and numbers, and the round.
+  Bitmap{ name = "choose_details_panel", x = 8, y = 56, image = "panels/market_details" },
+  Bitmap{ name = "choose_screenshot_frame", x = 76, y = 80, image = "panels/market_preview" },
+  Bitmap{ name = "choose_screenshot", x = 84, y = 88 },
+  Label("choose_nopatterns_text", 44, 120, 352, 150, kSerifFont, 20, kSoftInk, nil, "choose_nopatterns"),
+  Label("choose_name_text", 36, 358, 368, 30, kTitleFont, 22, kInk),
+  Caption("choose_author_title_text", 44, 392, 110, "choose_author_title"),
+  Value("choose_author_text", 156, 392, 248),
+  Caption("choose_description_title_text", 44, 416, 110, "choose_description_title"),
+  Label("choose_description_text", 156, 418, 248, 44, kBodyFont, 14, kInk, kHAlignLeft + kVAlignTop),
+  Caption("choose_numtiles_title_text", 44, 466, 56, "choose_numtiles_title"),
+  Value("choose_numtiles_text", 100, 466, 48),
+  Caption("choose_numlayers_title_text", 152, 466, 60, "choose_numlayers_title"),
+  Value("choose_numlayers_text", 212, 466, 30),
+  Caption("choose_difficulty_title_text", 250, 466, 86, "choose_difficulty_title"),
+  Value("choose_difficulty_text", 336, 466, 40),
+  Caption("choose_rating_title_text", 44, 490, 110, "choose_rating_title"),
+  PlateButton("choose_play_button", 70, 310, false, "choose_play", { command = function() PlayCurrentLayout() end }),
+
+  -- The folder: a holder per tab position, the active one in front (holder 1 at first).
+  Bitmap{ name = "choose_leatherholder_4", x = kFolderX, y = kFolderY, image = accounts and "market/holder_a4" or "market/holder_b2" },
+  Bitmap{ name = "choose_leatherholder_3", x = kFolderX, y = kFolderY, image = accounts and "market/holder_a3" or "market/holder_b2" },
+  Bitmap{ name = "choose_leatherholder_2", x = kFolderX, y = kFolderY, image = accounts and "market/holder_a2" or "market/holder_b2" },
+  Bitmap{ name = "choose_leatherholder_1", x = kFolderX, y = kFolderY, image = accounts and "market/holder_a1" or "market/holder_b1" },
+  Tab("populateuser", 0, function() GetUserFileList() end),
+  Tab("populategame", 1, function() GetGameFileList() end),
+  Tab("mostrecent", 1, function() GetNewestFileList() end),
+  Tab("mostpopular", 2, function() GetPopularFileList() end),
+  Tab("highestrated", 3, function() GetRatingFileList() end),
+  Label("marketplace_message_text", kFolderX + 14, 502, 328, 26, kBodyFont, 15, kLabelOnWood),
+}
+
+-- The rows are one radio group: the row of the chosen layout is on.
+table.insert(market, BeginGroup())
+for r = 0, 9 do
+  local y = kRowTop + r * kRowPitch
+  table.insert(market, Button{ name = "choose_button_" .. r, x = kRowX, y = y, type = kRadio,
+    graphics = { "market/row_off", "market/row_on", "market/row_off_over", "market/row_on_over" },
+    command = function() SetCurrentLayout(r) end,
+    Label("choose_button_text_" .. r, 6, 0, kRowW - 10, kRowH, kBodyFont, 16, kInk, kHAlignLeft + kVAlignCenter),
+  })
+  table.insert(market, Bitmap{ name = "choose_shareicon_" .. r, x = kRowX + 6, y = y + 5, image = "gfx/market_shareicon" })
+end
+
+table.insert(market, MarketplaceButton{ name = "choose_scrollup_button", x = 716, y = 88,
+  graphics = { "buttons/market_arrow_up_up", "buttons/market_arrow_up_down", "buttons/market_arrow_up_over" },
+  command = function() ScrollUp() end })
+table.insert(market, Bitmap{ name = "choose_scrollbar_image", x = 724, y = 124, image = "market/scrollbar" })
+table.insert(market, MarketplaceButton{ name = "choose_scrolldown_button", x = 716, y = 456,
+  graphics = { "buttons/market_arrow_down_up", "buttons/market_arrow_down_down", "buttons/market_arrow_down_over" },
+  command = function() ScrollDown() end })
+
+-- The service's pages, shown beside the shared lists; without a website to open
+-- them there are none.
+local legal = { name = "choose_legallinks", x = 556, y = 548, w = 236, h = 44 }
+if GetConfig('website') ~= '' then
+  local function Link(name, x, label, open)
+    return Button{ name = name, x = x, y = 4,
+      graphics = { "buttons/small_up", "buttons/small_down", "buttons/small_over" },
+      command = open,
+      Label(name .. "_label", 0, 0, 110, 36, kSerifFont, 16, kLabelOnWood, nil, label) }
+  end
+  table.insert(legal, Link("choose_privacy_button", 0, "choose_privacy", function() OpenPrivacyPolicy() end))
+  table.insert(legal, Link("choose_terms_button", 122, "choose_terms", function() OpenTermsOfService() end))
+end
+table.insert(market, Window(legal))
+
+table.insert(market, PlateButton("choose_back_button", 12, 548, true, "choose_back", { close = true }))
+
+-- Last, so the grabber rides in front of the scroll bar.
+table.insert(market, SpriteLayer{ name = "sprite_layer", x = 0, y = 0, w = 800, h = 600 })
+
+MakeDialog{
+  name = "market",
+  MarketplaceWindow(market),
+}

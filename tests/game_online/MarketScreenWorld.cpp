@@ -1,0 +1,204 @@
+// MarketScreenWorld: the engine over the built assets, the shipped settings and strings around one opened layout market.
+#include "MarketScreenWorld.h"
+
+#include "NetTestSupport.h"
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "WindowsTestSupport.h"
+
+#include "app/GameWindowTypes.h"
+#include "app/TSettings.h"
+#include "board/Layout.h"
+#include "files/TFile.h"
+#include "online/RMarketplace.h"
+#include "platform/TEvent.h"
+#include "platform/TPlatform.h"
+#include "strings/TStringTable.h"
+#include "ui/TWindowScript.h"
+#include "widgets/TButton.h"
+#include "widgets/TText.h"
+#include "windows/TModalWindow.h"
+#include "windows/TWindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+
+namespace onlinetest {
+
+namespace {
+
+const char* const kTabs[] = {"choose_populateuser_button", "choose_populategame_button", "choose_mostrecent_button",
+                             "choose_mostpopular_button", "choose_highestrated_button"};
+
+}  // namespace
+
+void TMarketScreen::Run(const TMarketOptions& options, const std::function<void(TMarketScreen&)>& body) {
+    wintest::RunEngine([&](TPlatform* platform, TWindowManager* wm) {
+        // The built assets (scripts, pictures, layouts) seen through a link:
+        // nothing here writes below assets/.
+        ASSERT_EQ(symlink((std::string(ZV_BUILD_DIR) + "/assets").c_str(), "assets"), 0);
+        TFile::ScanForResources();
+        TPlatform::LoadSettings(str("::assets/settings.xml"));
+        if (platform->GetStringTable()->LoadStringTable(str("strings.xml")))
+            wm->EnableStringTable(true);
+        TPlatform::SetConfig(str(TPlatform::kEncryptionKey), str(nettest::kKey));
+        for (const auto& value : options.config)
+            TPlatform::SetConfig(str(value.first.c_str()), str(value.second.c_str()));
+        if (!options.userFiles.empty()) {
+            for (const auto& file : options.userFiles)
+                ASSERT_TRUE(zvtest::WriteFile(std::string(TFile::mUserDir.c_str()) + "/" + file.first, file.second));
+            // The file layer lists the player's files it found at start-up.
+            TFile::ScanForResources();
+        }
+        TSettings::CreateSettings();
+        TSettings::GetInstance()->CreateNewUser(str("Ann"));
+        RegisterGameWindowTypes(wm);
+        {
+            std::unique_ptr<wintest::DrivenTime> time(options.drivenTime ? new wintest::DrivenTime : nullptr);
+            TMarketScreen screen;
+            screen.mPlatform = platform;
+            screen.mManager = wm;
+            screen.mTime = time.get();
+            EXPECT_TRUE(uitest::StartCoroutine(wm->GetScript(), "function() DoModal('scripts/market.lua') end"));
+            EXPECT_NE(screen.Window(), nullptr) << "the market did not open";
+            if (screen.Window())
+                body(screen);
+            TModalWindow* top = wm->GetTopModalWindow();
+            if (top && top->GetName() == str("market"))
+                wm->PopModal(str("market"));
+            screen.Frames(1);
+        }
+        TSettings::DeleteSettings();
+    });
+}
+
+RMarketplace* TMarketScreen::Window() const {
+    TModalWindow* top = mManager->GetTopModalWindow();
+    return top ? ZvCast<RMarketplace>(top->GetChildWindow(str("marketplace"), -1)) : nullptr;
+}
+
+TWindow* TMarketScreen::Child(const char* name) const {
+    RMarketplace* window = Window();
+    return window ? window->GetChildWindow(str(name), -1) : nullptr;
+}
+
+void TMarketScreen::Press(const char* name) {
+    TButton* button = ZvCast<TButton>(Child(name));
+    ASSERT_NE(button, nullptr) << name;
+    if (button->GetButtonType() == TButton::kRadio)
+        button->SetOn(true);
+    button->DoCommand();
+    mManager->DispatchMessages();
+}
+
+void TMarketScreen::MouseDown(int x, int y) {
+    TEvent event = wintest::MakeEvent(TEvent::kMouseDown, x, y);
+    mManager->HandleEvent(&event);
+}
+
+void TMarketScreen::MouseMove(int x, int y) {
+    TEvent event = wintest::MakeEvent(TEvent::kMouseMove, x, y);
+    mManager->HandleEvent(&event);
+}
+
+void TMarketScreen::MouseUp(int x, int y) {
+    TEvent event = wintest::MakeEvent(TEvent::kMouseUp, x, y);
+    mManager->HandleEvent(&event);
+}
+
+void TMarketScreen::Key(int code) {
+    TEvent event = wintest::MakeEvent(TEvent::kKeyDown, 0, 0, code);
+    mManager->HandleEvent(&event);
+}
+
+void TMarketScreen::Frames(int count, uint32_t ms) {
+    for (int i = 0; i < count; ++i) {
+        if (mTime)
+            mTime->Advance(ms);
+        TEvent frame = wintest::MakeEvent(TEvent::kFrame);
+        mManager->HandleEvent(&frame);
+    }
+}
+
+bool TMarketScreen::Settle(double limitSeconds) {
+    const int kBusy = 1;
+    int last = nettest::PollFrames("market frame", [&] {
+        // The market polls every 300 ms of its clock.
+        Frames(1, mTime ? 300 : 20);
+        RMarketplace* window = Window();
+        return window && window->GetRequests().GetRequestKind() != MarketRequests::kRequestNone ? kBusy : 0;
+    }, kBusy, limitSeconds, true);
+    // The tick after the reply ends the polling.
+    Frames(1, mTime ? 300 : 20);
+    return last == 0;
+}
+
+bool TMarketScreen::Shown(const char* name) const {
+    TWindow* child = Child(name);
+    return child && child->IsVisible();
+}
+
+bool TMarketScreen::Seen(const char* name) const {
+    RMarketplace* window = Window();
+    TWindow* child = Child(name);
+    if (!child)
+        return false;
+    for (TWindow* w = child; w && w != window; w = w->GetParent())
+        if (!w->IsVisible())
+            return false;
+    return true;
+}
+
+std::string TMarketScreen::Text(const char* name) const {
+    TText* text = ZvCast<TText>(Child(name));
+    return text ? text->GetText().c_str() : "";
+}
+
+std::vector<std::string> TMarketScreen::Rows() const {
+    std::vector<std::string> rows;
+    for (int r = 0; r < RMarketplace::kRows; ++r) {
+        const std::string n = std::to_string(r);
+        TButton* button = ZvCast<TButton>(Child(("choose_button_" + n).c_str()));
+        if (!button || !button->IsVisible())
+            continue;
+        std::string text = Text(("choose_button_text_" + n).c_str());
+        // The seven spaces before every title are the share mark's room.
+        if (text.compare(0, 7, "       ") == 0)
+            text = text.substr(7);
+        rows.push_back(std::string(button->IsOn() ? "*" : "") + (Shown(("choose_shareicon_" + n).c_str()) ? "^" : "") +
+                       text);
+    }
+    return rows;
+}
+
+std::string TMarketScreen::Tabs() const {
+    std::string out;
+    for (const char* name : kTabs) {
+        if (!Shown(name))
+            continue;
+        if (!out.empty())
+            out += " ";
+        out += name;
+    }
+    return out;
+}
+
+std::string LayoutFile(const std::string& title, int tiles, bool deleted, int id) {
+    Layout layout;
+    Layout::CopyText(layout.mCreatorName, sizeof layout.mCreatorName, str("Ann"));
+    Layout::CopyText(layout.mLevelTitle, sizeof layout.mLevelTitle, str(title.c_str()));
+    Layout::CopyText(layout.mLevelDescription, sizeof layout.mLevelDescription, str("A flat board"));
+    LayoutGrid grid = {};
+    for (int i = 0; i < tiles; ++i)
+        grid[0][10 + 2 * (i / 2)][6 + 2 * (i % 2)] = 1;
+    layout.FillInData(grid);
+    layout.mGameDifficulty = 1;
+    layout.mIsDeleted = deleted;
+    layout.mLayoutId = id;
+    return layout.getLevelString().c_str();
+}
+
+}  // namespace onlinetest
