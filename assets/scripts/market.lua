@@ -71,18 +71,18 @@ local market = { name = "marketplace", x = 0, y = 0, w = 800, h = 600,
   Bitmap{ name = "choose_screenshot_frame", x = 76, y = 80, image = "panels/market_preview" },
   Bitmap{ name = "choose_screenshot", x = 84, y = 88 },
   Label("choose_nopatterns_text", 44, 120, 352, 150, kSerifFont, 20, kSoftInk, nil, "choose_nopatterns"),
-  Label("choose_name_text", 36, 358, 368, 30, kTitleFont, 22, kInk),
-  Caption("choose_author_title_text", 44, 392, 110, "choose_author_title"),
-  Value("choose_author_text", 156, 392, 248),
-  Caption("choose_description_title_text", 44, 416, 110, "choose_description_title"),
-  Label("choose_description_text", 156, 418, 248, 44, kBodyFont, 14, kInk, kHAlignLeft + kVAlignTop),
-  Caption("choose_numtiles_title_text", 44, 466, 56, "choose_numtiles_title"),
-  Value("choose_numtiles_text", 100, 466, 48),
-  Caption("choose_numlayers_title_text", 152, 466, 60, "choose_numlayers_title"),
-  Value("choose_numlayers_text", 212, 466, 30),
-  Caption("choose_difficulty_title_text", 250, 466, 86, "choose_difficulty_title"),
-  Value("choose_difficulty_text", 336, 466, 40),
-  Caption("choose_rating_title_text", 44, 490, 110, "choose_rating_title"),
+  Label("choose_name_text", 36, 360, 368, 28, kTitleFont, 22, kInk),
+  Caption("choose_author_title_text", 74, 392, 100, "choose_author_title"),
+  Value("choose_author_text", 176, 392, 228),
+  Caption("choose_description_title_text", 74, 414, 100, "choose_description_title"),
+  Label("choose_description_text", 176, 416, 228, 40, kBodyFont, 14, kInk, kHAlignLeft + kVAlignTop),
+  Caption("choose_numtiles_title_text", 74, 458, 48, "choose_numtiles_title"),
+  Value("choose_numtiles_text", 122, 458, 44),
+  Caption("choose_numlayers_title_text", 170, 458, 56, "choose_numlayers_title"),
+  Value("choose_numlayers_text", 226, 458, 28),
+  Caption("choose_difficulty_title_text", 258, 458, 80, "choose_difficulty_title"),
+  Value("choose_difficulty_text", 338, 458, 40),
+  Caption("choose_rating_title_text", 74, 484, 100, "choose_rating_title"),
   PlateButton("choose_play_button", 70, 310, false, "choose_play", { command = function() PlayCurrentLayout() end }),
 
   -- The folder: a holder per tab position, the active one in front (holder 1 at first).
@@ -110,12 +110,12 @@ for r = 0, 9 do
   table.insert(market, Bitmap{ name = "choose_shareicon_" .. r, x = kRowX + 6, y = y + 5, image = "gfx/market_shareicon" })
 end
 
-table.insert(market, MarketplaceButton{ name = "choose_scrollup_button", x = 716, y = 88,
-  graphics = { "buttons/market_arrow_up_up", "buttons/market_arrow_up_down", "buttons/market_arrow_up_over" },
+table.insert(market, MarketplaceButton{ name = "choose_scrollup_button", x = 718, y = 90,
+  graphics = { "buttons/small_arrow_up_up", "buttons/small_arrow_up_down", "buttons/small_arrow_up_over" },
   command = function() ScrollUp() end })
 table.insert(market, Bitmap{ name = "choose_scrollbar_image", x = 724, y = 124, image = "market/scrollbar" })
-table.insert(market, MarketplaceButton{ name = "choose_scrolldown_button", x = 716, y = 456,
-  graphics = { "buttons/market_arrow_down_up", "buttons/market_arrow_down_down", "buttons/market_arrow_down_over" },
+table.insert(market, MarketplaceButton{ name = "choose_scrolldown_button", x = 718, y = 458,
+  graphics = { "buttons/small_arrow_down_up", "buttons/small_arrow_down_down", "buttons/small_arrow_down_over" },
   command = function() ScrollDown() end })
 
 -- The service's pages, shown beside the shared lists; without a website to open

@@ -69,7 +69,7 @@ def expected_files(row):
         states = row.params.get("states", "up,over,down,disabled").split(",")
         states += ["glow"] if "glow" in row.params.get("extra", "") else []
         return [stem + "_" + s + ".png" for s in states]
-    if row.generator == "toggle":
+    if row.generator in ("toggle", "listrow"):
         return [stem + s + ".png" for s in ("_off", "_on", "_off_over", "_on_over")]
     if row.generator == "location":
         return [stem + "_color." + kind, stem + "_bw." + kind]
@@ -107,7 +107,7 @@ def cursors_keep_the_key_and_the_active_point(rows, assets):
 
 def state_sets_match(rows, assets):
     for r in rows:
-        if r.generator not in ("button", "toggle"):
+        if r.generator not in ("button", "toggle", "listrow"):
             continue
         imgs = dict((f, open_rgba(os.path.join(assets, f))) for f in expected_files(r)
                     if os.path.exists(os.path.join(assets, f)))
