@@ -84,6 +84,13 @@ local market = { name = "marketplace", x = 0, y = 0, w = 800, h = 600,
   Value("choose_difficulty_text", 338, 458, 40),
   Caption("choose_rating_title_text", 74, 484, 100, "choose_rating_title"),
   PlateButton("choose_play_button", 70, 310, false, "choose_play", { command = function() PlayCurrentLayout() end }),
+  -- The editor opens blank for a new layout (the chosen one's name kept
+  -- meanwhile), and on the chosen layout to edit it.
+  PlateButton("choose_new_button", 250, 310, false, "choose_new", { command = function()
+    ClearLayoutName()
+    DoModal("scripts/editor.lua")
+    ResetLayoutName()
+  end }),
 
   -- The folder: a holder per tab position, the active one in front (holder 1 at first).
   Bitmap{ name = "choose_leatherholder_4", x = kFolderX, y = kFolderY, image = accounts and "market/holder_a4" or "market/holder_b2" },
@@ -134,6 +141,8 @@ end
 table.insert(market, Window(legal))
 
 table.insert(market, PlateButton("choose_back_button", 12, 548, true, "choose_back", { close = true }))
+table.insert(market, PlateButton("choose_edit_button", 196, 548, false, "choose_edit",
+  { command = function() DoModal("scripts/editor.lua") end }))
 
 -- Last, so the grabber rides in front of the scroll bar.
 table.insert(market, SpriteLayer{ name = "sprite_layer", x = 0, y = 0, w = 800, h = 600 })

@@ -1,11 +1,16 @@
 // The market's local lists, rows, selection and tabs: the player's folder and the built-in layouts in the shipped screen, row texts and marks, the next round's layout.
 #include "MarketScreenWorld.h"
+#include "UiTestSupport.h"
 
 #include "board/Layout.h"
+#include "editor/Editor.h"
 #include "files/TFile.h"
 #include "online/RMarketplace.h"
 #include "play/TGame.h"
+#include "ui/TWindowScript.h"
 #include "sprite/TSprite.h"
+#include "widgets/TButton.h"
+#include "windows/TModalWindow.h"
 #include "windows/TWindow.h"
 #include "windows/TWindowManager.h"
 
@@ -266,6 +271,44 @@ TEST(MarketLists, TheShownTabFetchesNothingButTheOwnTabReadsTheFolderAgain) {
         EXPECT_EQ(market->GetScrollPos(), 0);
         EXPECT_EQ(market->GetCurrentIndex(), 0);
         EXPECT_EQ(m.Rows()[0], "*Saved meanwhile");
+    });
+}
+
+// A button of the top modal window pressed as a click would.
+void PressOnTop(TMarketScreen& m, const char* name) {
+    TModalWindow* top = m.mManager->GetTopModalWindow();
+    TButton* button = top ? ZvCast<TButton>(top->GetChildWindow(str(name), -1)) : nullptr;
+    ASSERT_NE(button, nullptr) << name;
+    button->DoCommand();
+    m.mManager->DispatchMessages();
+    m.Frames(2);
+}
+
+TEST(MarketLists, NewOpensTheEditorBlankAndEditOnTheChosenLayoutAndTheMarketComesBack) {
+    TMarketOptions options;
+    options.userFiles = {{"mine.xml", LayoutFile("Mine", 6)}};
+    TMarketScreen::Run(options, [](TMarketScreen& m) {
+        // The market's hidden editor (for previews) binds none of the editor's globals.
+        ASSERT_NE(m.Window()->GetPreviewEditor(), nullptr);
+        for (const char* global : {"SaveLayout", "ClearAll", "SetOurLayout"})
+            EXPECT_EQ(uitest::Global(m.mManager->GetScript(), global), "nil") << global;
+        EXPECT_TRUE(m.Shown("choose_new_button"));
+        EXPECT_TRUE(m.Shown("choose_edit_button"));
+        const struct {
+            const char* button;
+            int tiles;  // on the editor's board
+        } cases[] = {{"choose_new_button", 0}, {"choose_edit_button", 6}};
+        for (const auto& c : cases) {
+            m.Press(c.button);
+            TModalWindow* top = m.mManager->GetTopModalWindow();
+            ASSERT_TRUE(top && top->GetName() == str("editor")) << c.button;
+            Editor* editor = ZvCast<Editor>(top->GetChildWindow(str("editor_window"), -1));
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->GetNumTiles(), c.tiles) << c.button;
+            PressOnTop(m, "editor_back_button");
+            ASSERT_NE(m.Window(), nullptr) << c.button;
+            EXPECT_STREQ(TGame::gCurrentLayoutName.c_str(), "user:mine.xml") << c.button;
+        }
     });
 }
 

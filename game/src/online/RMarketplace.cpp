@@ -4,6 +4,7 @@
 #include "app/TSettings.h"
 #include "board/Layout.h"
 #include "core/Log.h"
+#include "editor/Editor.h"
 #include "files/TFile.h"
 #include "online/MarketDocuments.h"
 #include "play/TGame.h"
@@ -85,7 +86,8 @@ size_t LettersPrefix(const char* text, int count) {
 
 }  // namespace
 
-RMarketplace::RMarketplace(MarketNotices* notices) : mRequests(this, notices) {
+RMarketplace::RMarketplace(MarketNotices* notices)
+    : mRequests(this, notices), mPreviewEditor(new Editor(Editor::kPreviewEditor)) {
     for (Layout*& slot : mLayouts)
         slot = nullptr;
     ClearFileList(false);

@@ -7,6 +7,9 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
+
+class Editor;
 class Layout;
 class MarketNotices;
 class TSprite;
@@ -127,6 +130,8 @@ public:
     bool IsGrabbing() const { return mGrabbing; }
     boost::shared_ptr<TSprite> GetGrabber() const { return mScrollGrabber; }
     MarketRequests& GetRequests() { return mRequests; }
+    // The hidden editor the previews are drawn with; it binds nothing.
+    Editor* GetPreviewEditor() const { return mPreviewEditor.get(); }
 
     // A row's text: seven spaces, then the title escaped as plain text, cut
     // after kRowTitleMax letters with ".." when longer.
@@ -160,6 +165,7 @@ private:
     // and the upload's file.
     MarketRequests mRequests;
     int mListType = kListUser;
+    std::unique_ptr<Editor> mPreviewEditor;
     TWindow* mActiveHolder = nullptr;
     str mSavedLayoutName;
     // The record whose level data was asked for since it was selected, so
