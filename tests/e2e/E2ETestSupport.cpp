@@ -81,6 +81,13 @@ bool TRun::Has(const std::string& line) const {
     return false;
 }
 
+std::string TRun::Step(const std::string& step) const {
+    for (const std::string& line : lines)
+        if (line.compare(0, step.size() + 2, step + ": ") == 0)
+            return line.substr(step.size() + 2);
+    return "";
+}
+
 bool TRun::Frame(const std::string& name, zvtest::TSavedFrame* frame) const {
     return frame->Load(out + "/" + name + ".png");
 }

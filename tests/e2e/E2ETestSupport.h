@@ -18,6 +18,9 @@ struct TRun {
     std::string out;      // the folder of its saved frames
 
     bool Has(const std::string& line) const;
+    // What the run printed for a step (its line "<step>: ..." without the
+    // prefix), or "".
+    std::string Step(const std::string& step) const;
     // A saved frame (<out>/<name>.png); false when missing or not 800 by 600.
     bool Frame(const std::string& name, zvtest::TSavedFrame* frame) const;
 };

@@ -21,14 +21,6 @@ namespace {
 const uint32_t kVelvet = 0x7C1C24;
 const uint32_t kLightLabel = 0xFCF6E4;
 
-// The line the scenario printed for a step ("<step>: ..."), or "".
-std::string Step(const TRun& run, const std::string& step) {
-    for (const std::string& line : run.lines)
-        if (line.compare(0, step.size() + 2, step + ": ") == 0)
-            return line.substr(step.size() + 2);
-    return "";
-}
-
 TEST(E2EHiscore, TheFirstScreenOpensTheLocalTablesWithTheWonDaysScoreAndCyclesTheModes) {
     if (!e2etest::HaveDisplay())
         GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -46,11 +38,11 @@ TEST(E2EHiscore, TheFirstScreenOpensTheLocalTablesWithTheWonDaysScoreAndCyclesTh
     const std::string adventure = headers + " | row 1. Pat $1,234,567  | row - - - | row - - -" + buttons;
     const std::string empty = headers + " | row - - - | row - - - | row - - -" + buttons;
     const std::string classic = headers + " | row 1. Pat $48,250  | row - - - | row - - -" + buttons;
-    EXPECT_EQ(Step(run, "opened"), "mode Adventure" + adventure) << run.output;
-    EXPECT_EQ(Step(run, "Speed Auction"), "mode Speed Auction" + empty) << run.output;
-    EXPECT_EQ(Step(run, "Your Own Layouts"), "mode Your Own Layouts" + empty) << run.output;
-    EXPECT_EQ(Step(run, "Classic"), "mode Classic" + classic) << run.output;
-    EXPECT_EQ(Step(run, "Adventure"), "mode Adventure" + adventure) << run.output;
+    EXPECT_EQ(run.Step("opened"), "mode Adventure" + adventure) << run.output;
+    EXPECT_EQ(run.Step("Speed Auction"), "mode Speed Auction" + empty) << run.output;
+    EXPECT_EQ(run.Step("Your Own Layouts"), "mode Your Own Layouts" + empty) << run.output;
+    EXPECT_EQ(run.Step("Classic"), "mode Classic" + classic) << run.output;
+    EXPECT_EQ(run.Step("Adventure"), "mode Adventure" + adventure) << run.output;
 
     zvtest::TSavedFrame first, second;
     ASSERT_TRUE(run.Frame("hiscore_adventure", &first)) << run.output;
@@ -89,13 +81,13 @@ TEST(E2EHiscore, OnlineTheScreenShowsTheServersTablesWithTheirRowsAndMarks) {
                               "submit shown | scrollup hidden | scrolldown hidden";
     const std::string rows = " | row 1. mark Xavier $9,000  | row 2. mark Yolanda $8,000  | row 3. mark alice $7,000 "
                              " | view hidden | viewlocal shown | submit shown | scrollup hidden | scrolldown hidden";
-    EXPECT_EQ(Step(run, "local"), local) << run.output;
-    EXPECT_EQ(Step(run, "online"),
+    EXPECT_EQ(run.Step("local"), local) << run.output;
+    EXPECT_EQ(run.Step("online"),
               "mode Adventure | local - | global Online Scores | topplayers - | category All Time" + rows)
         << run.output;
-    EXPECT_EQ(Step(run, "today"), "mode Adventure | local - | global Online Scores | topplayers - | category Today" + rows)
+    EXPECT_EQ(run.Step("today"), "mode Adventure | local - | global Online Scores | topplayers - | category Today" + rows)
         << run.output;
-    EXPECT_EQ(Step(run, "back"), local) << run.output;
+    EXPECT_EQ(run.Step("back"), local) << run.output;
 
     zvtest::TSavedFrame before, online;
     ASSERT_TRUE(run.Frame("hiscore_online_local", &before)) << run.output;

@@ -18,14 +18,6 @@ using e2etest::TWorld;
 
 namespace {
 
-// The line the scenario printed for a step ("<step>: ..."), or "".
-std::string Step(const TRun& run, const std::string& step) {
-    for (const std::string& line : run.lines)
-        if (line.compare(0, step.size() + 2, step + ": ") == 0)
-            return line.substr(step.size() + 2);
-    return "";
-}
-
 // The flat layout the player made before the start.
 std::string FlatLayout() {
     std::string data;
@@ -78,25 +70,25 @@ TEST(E2EMarket, TheClassicEntryOpensTheMarketWhoseListsScrollAndWhoseOwnLayoutIs
     EXPECT_EQ(ScriptErrors(run), "") << run.output;
 
     // The market opens on the player's own layouts: the flat one, chosen.
-    EXPECT_EQ(Step(run, "own"), "list 0 of 1 at 0 | *Flat Field | name Flat Field | next user:flat.xml") << run.output;
-    const std::string builtin = Step(run, "builtin");
+    EXPECT_EQ(run.Step("own"), "list 0 of 1 at 0 | *Flat Field | name Flat Field | next user:flat.xml") << run.output;
+    const std::string builtin = run.Step("builtin");
     EXPECT_EQ(builtin.compare(0, 21, "list 1 of 62 at 0 | *"), 0) << run.output;
     EXPECT_EQ(std::count(builtin.begin(), builtin.end(), '|'), 12) << builtin;
     EXPECT_NE(builtin.find("next levels/"), std::string::npos) << builtin;
     // Three rows down and one up by the arrow keys; the chosen row scrolled away.
-    const std::string keys = Step(run, "keys");
+    const std::string keys = run.Step("keys");
     EXPECT_EQ(keys.compare(0, 20, "list 1 of 62 at 2 | "), 0) << run.output;
     EXPECT_EQ(keys.find('*'), std::string::npos) << keys;
     // The grabber dragged past the bottom of its bar: the last layout alone.
-    const std::string dragged = Step(run, "dragged");
+    const std::string dragged = run.Step("dragged");
     EXPECT_EQ(dragged.compare(0, 21, "list 1 of 62 at 61 | "), 0) << run.output;
     EXPECT_EQ(std::count(dragged.begin(), dragged.end(), '|'), 3) << dragged;
     // Chosen by its row and played as a classic round of that file.
-    EXPECT_EQ(Step(run, "chosen"), "list 0 of 1 at 0 | *Flat Field | name Flat Field | next user:flat.xml");
-    const std::string play = Step(run, "play");
+    EXPECT_EQ(run.Step("chosen"), "list 0 of 1 at 0 | *Flat Field | name Flat Field | next user:flat.xml");
+    const std::string play = run.Step("play");
     EXPECT_NE(play.find("mode 0, next 'user:flat.xml'"), std::string::npos) << run.output;
     // Closed, the market forgets it.
-    EXPECT_EQ(Step(run, "back"), "next ''") << run.output;
+    EXPECT_EQ(run.Step("back"), "next ''") << run.output;
 
     zvtest::TSavedFrame own, builtinFrame, scrolled, end;
     ASSERT_TRUE(run.Frame("market_own", &own)) << run.output;
@@ -135,10 +127,10 @@ TEST(E2EMarket, WithAccountsTheSharedListComesFromTheServiceAndScrolls) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.Has("quitting")) << run.output;
     EXPECT_EQ(ScriptErrors(run), "") << run.output;
-    EXPECT_EQ(Step(run, "shared"), "list 2 of 4 at 0 | *Lighthouse | Caf\xc3\xa9 R\xc3\xb6st\xc3\xad | Tea Garden | "
+    EXPECT_EQ(run.Step("shared"), "list 2 of 4 at 0 | *Lighthouse | Caf\xc3\xa9 R\xc3\xb6st\xc3\xad | Tea Garden | "
                                    "Empty Lot | name Lighthouse | next ")
         << run.output;
-    EXPECT_EQ(Step(run, "scrolled"), "list 2 of 4 at 1 | Caf\xc3\xa9 R\xc3\xb6st\xc3\xad | Tea Garden | Empty Lot | "
+    EXPECT_EQ(run.Step("scrolled"), "list 2 of 4 at 1 | Caf\xc3\xa9 R\xc3\xb6st\xc3\xad | Tea Garden | Empty Lot | "
                                      "name Lighthouse | next ")
         << run.output;
 

@@ -1,5 +1,6 @@
 // The market's local lists, rows, selection and tabs: the player's folder and the built-in layouts in the shipped screen, row texts and marks, the next round's layout.
 #include "MarketScreenWorld.h"
+#include "OnlineTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "board/Layout.h"
@@ -276,11 +277,7 @@ TEST(MarketLists, TheShownTabFetchesNothingButTheOwnTabReadsTheFolderAgain) {
 
 // A button of the top modal window pressed as a click would.
 void PressOnTop(TMarketScreen& m, const char* name) {
-    TModalWindow* top = m.mManager->GetTopModalWindow();
-    TButton* button = top ? ZvCast<TButton>(top->GetChildWindow(str(name), -1)) : nullptr;
-    ASSERT_NE(button, nullptr) << name;
-    button->DoCommand();
-    m.mManager->DispatchMessages();
+    onlinetest::Press(m.mManager, m.mManager->GetTopModalWindow(), name);
     m.Frames(2);
 }
 

@@ -2,6 +2,7 @@
 #include "MarketScreenWorld.h"
 
 #include "NetTestSupport.h"
+#include "OnlineTestSupport.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "WindowsTestSupport.h"
@@ -24,6 +25,7 @@
 
 #include <unistd.h>
 
+#include <iterator>
 #include <memory>
 
 namespace onlinetest {
@@ -86,12 +88,11 @@ TWindow* TMarketScreen::Child(const char* name) const {
 }
 
 void TMarketScreen::Press(const char* name) {
-    TButton* button = ZvCast<TButton>(Child(name));
-    ASSERT_NE(button, nullptr) << name;
-    if (button->GetButtonType() == TButton::kRadio)
-        button->SetOn(true);
-    button->DoCommand();
-    mManager->DispatchMessages();
+    // A click on a row turns it on before its command runs.
+    if (TButton* button = ZvCast<TButton>(Child(name)))
+        if (button->GetButtonType() == TButton::kRadio)
+            button->SetOn(true);
+    onlinetest::Press(mManager, Window(), name);
 }
 
 void TMarketScreen::MouseDown(int x, int y) {
@@ -115,12 +116,7 @@ void TMarketScreen::Key(int code) {
 }
 
 void TMarketScreen::Frames(int count, uint32_t ms) {
-    for (int i = 0; i < count; ++i) {
-        if (mTime)
-            mTime->Advance(ms);
-        TEvent frame = wintest::MakeEvent(TEvent::kFrame);
-        mManager->HandleEvent(&frame);
-    }
+    onlinetest::Frames(mManager, mTime, count, ms);
 }
 
 bool TMarketScreen::Settle(double limitSeconds) {
@@ -137,8 +133,7 @@ bool TMarketScreen::Settle(double limitSeconds) {
 }
 
 bool TMarketScreen::Shown(const char* name) const {
-    TWindow* child = Child(name);
-    return child && child->IsVisible();
+    return IsShown(Window(), name);
 }
 
 bool TMarketScreen::Seen(const char* name) const {
@@ -153,8 +148,7 @@ bool TMarketScreen::Seen(const char* name) const {
 }
 
 std::string TMarketScreen::Text(const char* name) const {
-    TText* text = ZvCast<TText>(Child(name));
-    return text ? text->GetText().c_str() : "";
+    return TextOf(Window(), name);
 }
 
 std::vector<std::string> TMarketScreen::Rows() const {
@@ -175,15 +169,7 @@ std::vector<std::string> TMarketScreen::Rows() const {
 }
 
 std::string TMarketScreen::Tabs() const {
-    std::string out;
-    for (const char* name : kTabs) {
-        if (!Shown(name))
-            continue;
-        if (!out.empty())
-            out += " ";
-        out += name;
-    }
-    return out;
+    return ShownOf(Window(), std::vector<const char*>(std::begin(kTabs), std::end(kTabs)));
 }
 
 std::string LayoutFile(const std::string& title, int tiles, bool deleted, int id) {

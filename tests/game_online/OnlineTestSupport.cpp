@@ -9,7 +9,10 @@
 #include "board/Layout.h"
 #include "files/TFile.h"
 #include "net/TSimpleHttp.h"
+#include "platform/TEvent.h"
 #include "platform/TPlatform.h"
+#include "widgets/TButton.h"
+#include "widgets/TText.h"
 #include "windows/TWindowManager.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +125,44 @@ std::vector<std::string> Requests(const std::string& game) {
         from = at + separator.size();
     }
     return records;
+}
+
+void Frames(TWindowManager* wm, wintest::DrivenTime* time, int count, uint32_t ms) {
+    for (int i = 0; i < count; ++i) {
+        if (time)
+            time->Advance(ms);
+        TEvent frame = wintest::MakeEvent(TEvent::kFrame);
+        wm->HandleEvent(&frame);
+    }
+}
+
+void Press(TWindowManager* wm, TWindow* root, const char* name) {
+    TButton* button = root ? ZvCast<TButton>(root->GetChildWindow(str(name), -1)) : nullptr;
+    ASSERT_NE(button, nullptr) << name;
+    button->DoCommand();
+    wm->DispatchMessages();
+}
+
+bool IsShown(TWindow* root, const char* name) {
+    TWindow* child = root ? root->GetChildWindow(str(name), -1) : nullptr;
+    return child && child->IsVisible();
+}
+
+std::string TextOf(TWindow* root, const char* name) {
+    TText* text = root ? ZvCast<TText>(root->GetChildWindow(str(name), -1)) : nullptr;
+    return text ? text->GetText().c_str() : "";
+}
+
+std::string ShownOf(TWindow* root, const std::vector<const char*>& names) {
+    std::string out;
+    for (const char* name : names) {
+        if (!IsShown(root, name))
+            continue;
+        if (!out.empty())
+            out += " ";
+        out += name;
+    }
+    return out;
 }
 
 std::string UserPath(const std::string& name) {

@@ -3,13 +3,19 @@
 #include "online/MarketNotices.h"
 #include "online/MarketView.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 class Layout;
 class TPlatform;
+class TWindow;
 class TWindowManager;
+
+namespace wintest {
+class DrivenTime;
+}
 
 namespace onlinetest {
 
@@ -70,6 +76,20 @@ std::string TestGameName();
 // What the sharing service recorded for a game: its deciphered documents
 // (or what was wrong with them), in order.
 std::vector<std::string> Requests(const std::string& game);
+
+// Helpers of the worlds that open a shipped screen (names found at any depth
+// below root, the root itself included).
+// Frame events, each ms later on the driven clock when there is one.
+void Frames(TWindowManager* wm, wintest::DrivenTime* time, int count, uint32_t ms);
+// Runs the named button's command as a click would, then delivers the queued
+// messages; a test failure when there is no such button.
+void Press(TWindowManager* wm, TWindow* root, const char* name);
+// A window's own visible flag; false when there is none.
+bool IsShown(TWindow* root, const char* name);
+// A text window's text (mark-up as set), "" when there is none.
+std::string TextOf(TWindow* root, const char* name);
+// The names whose windows are shown, space separated, in the order given.
+std::string ShownOf(TWindow* root, const std::vector<const char*>& names);
 
 // The per-user folder's path of a "user:" file name.
 std::string UserPath(const std::string& name);

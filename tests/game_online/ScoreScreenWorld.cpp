@@ -3,6 +3,7 @@
 
 #include "FakeScoreClient.h"
 #include "NetTestSupport.h"
+#include "OnlineTestSupport.h"
 #include "UiTestSupport.h"
 #include "WindowsTestSupport.h"
 
@@ -62,20 +63,11 @@ int TScoreScreen::State() const {
 }
 
 void TScoreScreen::Press(const char* name) {
-    TModalWindow* top = mManager->GetTopModalWindow();
-    TButton* button = top ? ZvCast<TButton>(top->GetChildWindow(str(name), -1)) : nullptr;
-    ASSERT_NE(button, nullptr) << name;
-    button->DoCommand();
-    mManager->DispatchMessages();
+    onlinetest::Press(mManager, mManager->GetTopModalWindow(), name);
 }
 
 void TScoreScreen::Frames(int count, uint32_t ms) {
-    for (int i = 0; i < count; ++i) {
-        if (mTime)
-            mTime->Advance(ms);
-        TEvent frame = wintest::MakeEvent(TEvent::kFrame);
-        mManager->HandleEvent(&frame);
-    }
+    onlinetest::Frames(mManager, mTime, count, ms);
 }
 
 void TScoreScreen::Reach(int state, FakeScoreClient& fake) {
@@ -99,27 +91,15 @@ int TScoreScreen::SettleOnline(double limitSeconds) {
 }
 
 bool TScoreScreen::Shown(const char* name) const {
-    THiscore* window = Window();
-    TWindow* child = window ? window->GetChildWindow(str(name), -1) : nullptr;
-    return child && child->IsVisible();
+    return IsShown(Window(), name);
 }
 
 std::string TScoreScreen::Text(const char* name) const {
-    THiscore* window = Window();
-    TText* text = window ? ZvCast<TText>(window->GetChildWindow(str(name), -1)) : nullptr;
-    return text ? text->GetText().c_str() : "";
+    return TextOf(Window(), name);
 }
 
 std::string TScoreScreen::ShownOf(const std::vector<const char*>& names) const {
-    std::string out;
-    for (const char* name : names) {
-        if (!Shown(name))
-            continue;
-        if (!out.empty())
-            out += " ";
-        out += name;
-    }
-    return out;
+    return onlinetest::ShownOf(Window(), names);
 }
 
 }  // namespace onlinetest
