@@ -1,6 +1,7 @@
 // Helpers of the dialog tests.
 #include "DialogTestSupport.h"
 
+#include "FixtureEngine.h"
 #include "UiTestSupport.h"
 #include "WindowsTestSupport.h"
 
@@ -26,7 +27,12 @@ TWindowScript* Script() {
 }  // namespace
 
 void InEngine(const std::function<void(TPlatform*, TWindowManager*)>& body) {
-    wintest::RunEngine([&](TPlatform* p, TWindowManager* wm) {
+    InEngine({}, body);
+}
+
+void InEngine(const std::map<std::string, std::string>& files,
+              const std::function<void(TPlatform*, TWindowManager*)>& body) {
+    zvtest::RunEngine(files, [&](TPlatform* p, TWindowManager* wm) {
         wintest::DrivenTime time;
         sTime = &time;
         RegisterGameWindowTypes(wm);
@@ -34,6 +40,10 @@ void InEngine(const std::function<void(TPlatform*, TWindowManager*)>& body) {
         body(p, wm);
         sTime = nullptr;
     });
+}
+
+std::map<std::string, std::string> SettingsFiles() {
+    return {{"assets/settings.xml", "<settings><encryptionkey>B5xQAWRUOFUh</encryptionkey></settings>"}};
 }
 
 void Advance(uint32_t ms) {

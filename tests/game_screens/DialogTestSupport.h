@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace dialogtest {
 // game's window types registered, gLog and Log(text) defined, and the timer
 // standing still unless Advance moves it.
 void InEngine(const std::function<void(TPlatform*, TWindowManager*)>& body);
+// The same in a working folder holding the files (paths relative to it,
+// "assets/..." for resources).
+void InEngine(const std::map<std::string, std::string>& files,
+              const std::function<void(TPlatform*, TWindowManager*)>& body);
+// The shipped key of the preference store as assets/settings.xml, for tests
+// whose settings object reads and writes the preference file.
+std::map<std::string, std::string> SettingsFiles();
 
 // Moves the driven timer on.
 void Advance(uint32_t ms);

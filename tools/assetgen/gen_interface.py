@@ -12,6 +12,7 @@ from PIL import Image, ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assetcommon as ac  # noqa: E402
+import kitcontrols as kctl  # noqa: E402
 import kitdraw as kd  # noqa: E402
 import kitmarket as km  # noqa: E402
 import kitparts as kp  # noqa: E402
@@ -25,6 +26,8 @@ TABLE = os.path.join(ac.HERE, "interface.txt")
 GENERATORS = {
     "button": (kp.button, "png"),
     "toggle": (kp.toggle, "png"),
+    "rail": (kctl.rail, "png"),
+    "ribbon": (kctl.ribbon, "png"),
     "panel": (kp.panel, "png"),
     "plaque": (kp.plaque, "png"),
     "cursor": (kp.cursor, "png"),

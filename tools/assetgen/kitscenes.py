@@ -7,6 +7,7 @@ from PIL import Image, ImageFilter
 
 import kitdraw as kd
 import kitscene as kc
+import kitstage
 import style as st
 from kitscene import Scene, poly, rect
 
@@ -1200,7 +1201,8 @@ def editor(sc):
 
 
 SCREENS = {"mainmenu": mainmenu, "map": worldmap, "gallery": gallery, "certificate": certificate,
-           "endgame": endgame, "screenshot": screenshot, "hiscore": hiscore, "editor": editor}
+           "endgame": endgame, "screenshot": screenshot, "hiscore": hiscore, "editor": editor,
+           "credits": kitstage.credits}
 
 
 def scene(p):

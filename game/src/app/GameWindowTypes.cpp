@@ -10,7 +10,10 @@
 #include "online/THiscore.h"
 #include "play/TGame.h"
 #include "play/TSpriteLayer.h"
+#include "screens/Help.h"
 #include "screens/RWindow.h"
+#include "screens/TCredits.h"
+#include "screens/TOptions.h"
 #include "widgets/TSlider.h"
 #include "windows/TWindowManager.h"
 
@@ -19,12 +22,12 @@ namespace {
 const TGameWindowType kTypes[] = {
     {"GameWindow", &TGame::ClassId},
     {"EditorWindow", &Editor::ClassId},
-    {"HelpWindow", nullptr},
+    {"HelpWindow", &Help::ClassId},
     {"MainMenu", nullptr},
-    {"OptionsWindow", nullptr},
+    {"OptionsWindow", &TOptions::ClassId},
     {"Slider", &TSlider::ClassId},
     {"ChoosePlayerWindow", nullptr},
-    {"CreditsWindow", nullptr},
+    {"CreditsWindow", &TCredits::ClassId},
     {"EnterNameWindow", nullptr},
     {"SetDrawer", &THoldingArea::ClassId},
     {"AnimationLayer", nullptr},
