@@ -77,6 +77,8 @@ def expected_files(row):
         return [stem + ".png", stem + ".xml"]
     if row.generator == "chevron":
         return [stem + s + ".png" for s in ("_0", "_1", "_2", "_off")]
+    if row.generator == "rail":
+        return [stem + s + ".png" for s in ("_top", "_mid", "_bot")]
     return [stem + "." + kind]
 
 
