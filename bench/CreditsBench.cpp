@@ -1,4 +1,4 @@
-// A credits frame: the shipped credits screen redrawn by its own 16 ms task at 60 frames a second, beside the stage without the names and beside the same first screenful of names laid out once and drawn unscrolled.
+// A credits frame: the shipped credits screen redrawn by its own 16 ms task at 60 frames a second, from its strips kept as textures and from its text every frame, beside the stage without the names and beside the first screenful of names laid out once and drawn unscrolled.
 #include "app/GameWindowTypes.h"
 #include "core/Timer.h"
 #include "platform/TEvent.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-enum EMode { kCredits, kBareStage, kUnscrolledText };
+enum EMode { kCredits, kCreditsText, kBareStage, kUnscrolledText };
 
 benchmark::State* sState = nullptr;
 EMode sMode = kCredits;
@@ -80,7 +80,9 @@ void Start(TPlatform* platform, const char*) {
         ZvSetTimerSource(nullptr);
         return;
     }
-    if (sMode != kCredits)
+    if (sMode == kCreditsText)
+        credits->SetDirectText(true);
+    if (sMode == kBareStage || sMode == kUnscrolledText)
         credits->SetFlags(0);
     if (sMode == kUnscrolledText)
         AddUnscrolledText(modal, credits);
@@ -92,7 +94,7 @@ void Start(TPlatform* platform, const char*) {
         // 60 frames a second: 17, 17 and 16 ms.
         sNow += ++step % 3 ? 17 : 16;
         // The credits mark the screen themselves; the others need a hand.
-        if (sMode != kCredits)
+        if (sMode == kBareStage || sMode == kUnscrolledText)
             TWindowManager::RedrawScreen();
         TEvent e;
         e.type = TEvent::kFrame;
@@ -123,6 +125,9 @@ void Run(benchmark::State& state, EMode mode) {
 void BM_Credits_Frame(benchmark::State& state) {
     Run(state, kCredits);
 }
+void BM_Credits_FrameFromTheText(benchmark::State& state) {
+    Run(state, kCreditsText);
+}
 void BM_Credits_BareStage(benchmark::State& state) {
     Run(state, kBareStage);
 }
@@ -134,6 +139,12 @@ void BM_Reference_UnscrolledScreenfulOfText(benchmark::State& state) {
 // rasteriser's threads included); ten seconds of frames each.
 BENCHMARK(BM_Credits_Frame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 BENCHMARK(BM_Credits_Frame)->Unit(benchmark::kMillisecond)->Iterations(600)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Credits_FrameFromTheText)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
+BENCHMARK(BM_Credits_FrameFromTheText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_Credits_BareStage)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 BENCHMARK(BM_Credits_BareStage)->Unit(benchmark::kMillisecond)->Iterations(600)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_Reference_UnscrolledScreenfulOfText)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();

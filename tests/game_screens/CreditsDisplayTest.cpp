@@ -16,11 +16,11 @@ namespace {
 const int kLeft = 150, kTop = 96, kRight = 650, kBottom = 520;
 
 // Pixels of the credits window that differ between two frames.
-int Differing(const zvtest::TSavedFrame& a, const zvtest::TSavedFrame& b) {
+int Differing(const zvtest::TSavedFrame& a, const zvtest::TSavedFrame& b, int tolerance = 2) {
     int n = 0;
     for (int y = kTop; y < kBottom; ++y)
         for (int x = kLeft; x < kRight; ++x)
-            n += !zvtest::NearRgb(a.Rgb(x, y), b.Rgb(x, y), 2);
+            n += !zvtest::NearRgb(a.Rgb(x, y), b.Rgb(x, y), tolerance);
     return n;
 }
 
@@ -58,14 +58,14 @@ TEST(CreditsOnDisplay, StandStillThroughThePauseAndShowTheSamePictureOneLoopApar
     ASSERT_FALSE(version.empty()) << text;
     EXPECT_NE(text.find("\nversion " + version + "\n"), std::string::npos) << text;
 
-    const char* const names[] = {"start", "paused", "rolling", "loop_later", "rolled_on", "loop_end"};
-    zvtest::TSavedFrame frames[6];
-    for (int i = 0; i < 6; ++i) {
+    const char* const names[] = {"start", "paused", "rolling", "loop_later", "rolled_on", "loop_end", "direct"};
+    zvtest::TSavedFrame frames[7];
+    for (int i = 0; i < 7; ++i) {
         EXPECT_NE(text.find(std::string("saved ") + names[i] + " 1"), std::string::npos) << text;
         ASSERT_TRUE(frames[i].Load(dir / ("out/" + std::string(names[i]) + ".png"))) << names[i] << "\n" << text;
     }
     const zvtest::TSavedFrame &start = frames[0], &paused = frames[1], &rolling = frames[2], &later = frames[3],
-                              &rolledOn = frames[4], &loopEnd = frames[5];
+                              &rolledOn = frames[4], &loopEnd = frames[5], &direct = frames[6];
     // Light names on the dark stage from the first frame.
     int lit = 0;
     for (int y = kTop; y < kBottom; ++y)
@@ -77,6 +77,12 @@ TEST(CreditsOnDisplay, StandStillThroughThePauseAndShowTheSamePictureOneLoopApar
     EXPECT_EQ(Differing(rolling, later), 0);    // one loop time apart: the same picture
     EXPECT_GT(Differing(rolling, rolledOn), 2000);
     EXPECT_EQ(Differing(start, loopEnd), 0);    // the loop's end is its start: no seam
+    // The strips kept of the names show what the text itself draws, but
+    // for the odd pixel where the edges of two letters meet (a strip keeps
+    // the later letter's edge there, the screen blends both).
+    EXPECT_GT(Differing(start, direct), 2000);
+    EXPECT_LT(Differing(later, direct, 3), 40);
+    EXPECT_NE(text.find("strips "), std::string::npos) << text;
 }
 
 }  // namespace

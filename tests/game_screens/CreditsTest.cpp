@@ -257,16 +257,19 @@ TEST(CreditsWindow, RedrawsEvery16MsAndScrollsWithThePlatformsTimerFromItsFirstF
         ASSERT_TRUE(credits);
         const int loopHeight = credits->GetLoopHeight();
         ASSERT_EQ(loopHeight, 220);
+        EXPECT_EQ(credits->GetDrawnPosition(), -1);
         TWindowManager::RedrawScreen();
         Frame(wm, 17);
         const uint32_t start = platform->Timer();
         for (int frame = 1; frame <= 120; ++frame) {
             Frame(wm, 17);
             // Its own task marked the screen; nothing else did.
-            const double want = TCredits::ScrollPosition(platform->Timer() - start, 200, 1100, loopHeight) / 20.0;
-            for (int column = 0; column < 3; ++column)
-                ASSERT_NEAR(credits->GetGraphic(column)->mScroll, want, 1e-4) << frame << " " << column;
+            const double want = TCredits::ScrollPosition(platform->Timer() - start, 200, 1100, loopHeight);
+            ASSERT_NEAR(credits->GetDrawnPosition(), want, 1e-6) << frame;
         }
+        // One copy of 11 rows is one strip, made when it came into view.
+        EXPECT_EQ(credits->GetStripCount(), 1);
+        EXPECT_EQ(credits->GetStripsMade(), 1);
         Destroy(credits);
     });
 }

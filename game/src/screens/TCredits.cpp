@@ -5,6 +5,7 @@
 #include "files/ZvFile.h"
 #include "platform/TPlatform.h"
 #include "render/TBegin2d.h"
+#include "render/TDrawSpec.h"
 #include "render/TTexture.h"
 #include "text/TTextGraphic.h"
 #include "widgets/TText.h"
@@ -168,6 +169,8 @@ void TCredits::Init(TWindowStyle& style) {
     mStarted = false;
     mStartTime = 0;
     mLoopHeight = 0;
+    mDrawnPosition = -1;
+    mStrips.clear();
     DestroyGraphics();
     // Both divide: the rows of a screen and the scroll of each frame.
     if (mLoopTime <= 0 || mFontSize <= 0) {
@@ -201,6 +204,9 @@ void TCredits::Init(TWindowStyle& style) {
     TRect bounds;
     mLeft->GetTextBounds(&bounds);
     mLoopHeight = bounds.bottom / 2;
+    const int copyRows = mLoopHeight / mFontSize;
+    mStrips.assign(size_t((copyRows + kStripRows - 1) / kStripRows), TStrip());
+    mDirectText = false;
 
     StartWindowAnimation(16, true, true, false);
 }
@@ -213,6 +219,21 @@ void TCredits::PostChildrenInit(TWindowStyle& style) {
         version->SetText(TPlatform::GetConfig(str(TPlatform::kGameVersion)));
 }
 
+int TCredits::GetStripsMade() const {
+    int made = 0;
+    for (const TStrip& strip : mStrips)
+        made += strip.texture ? 1 : 0;
+    return made;
+}
+
+void TCredits::ColumnRects(TRect rects[3]) const {
+    const int w = int(GetWindowWidth()), h = int(GetWindowHeight());
+    const int top = -mFontSize, bottom = h + 2 * mFontSize;
+    rects[0] = TRect(mColumnGap, top, w / 2 - mColumnGap / 2, bottom);
+    rects[1] = TRect(w / 2 + mColumnGap / 2, top, w - mColumnGap, bottom);
+    rects[2] = TRect(mColumnGap, top, w - mColumnGap, bottom);
+}
+
 void TCredits::Draw() {
     TPlatform* platform = TPlatform::GetInstance();
     if (mRefused || !mLeft || !platform)
@@ -223,23 +244,92 @@ void TCredits::Draw() {
         mStartTime = now;
     }
     double position = ScrollPosition(now - mStartTime, mIntroPause, mLoopTime, mLoopHeight);
-    float line = float(position / double(mFontSize));
-
-    const int w = int(GetWindowWidth()), h = int(GetWindowHeight());
-    const int top = -mFontSize, bottom = h + 2 * mFontSize;
-    const struct {
-        TTextGraphic* graphic;
-        TRect rect;
-    } columns[] = {
-        {mLeft, TRect(mColumnGap, top, w / 2 - mColumnGap / 2, bottom)},
-        {mRight, TRect(w / 2 + mColumnGap / 2, top, w - mColumnGap, bottom)},
-        {mFull, TRect(mColumnGap, top, w - mColumnGap, bottom)},
-    };
+    mDrawnPosition = position;
     TBegin2d begin;
-    for (const auto& column : columns) {
-        column.graphic->mScroll = line;
-        column.graphic->Draw(column.rect, 1.0f, 0, 1.0f, boost::shared_ptr<TTexture>());
+    if (mDirectText)
+        DrawColumns(float(position / double(mFontSize)));
+    else
+        DrawStrips(position);
+}
+
+// Each column scrolled by whole and part lines into its rectangle: the
+// doubled text shows the next copy below the first.
+void TCredits::DrawColumns(float line) {
+    TRect rects[3];
+    ColumnRects(rects);
+    TTextGraphic* graphics[3] = {mLeft, mRight, mFull};
+    for (int i = 0; i < 3; ++i) {
+        graphics[i]->mScroll = line;
+        graphics[i]->Draw(rects[i], 1.0f, 0, 1.0f, boost::shared_ptr<TTexture>());
     }
+}
+
+// Row n of a copy stands at n x font size - font size - position, as the
+// columns' text would draw it; the copy repeats one loop height below.
+void TCredits::DrawStrips(double position) {
+    const double h = double(GetWindowHeight());
+    const double stripHeight = double(kStripRows * mFontSize);
+    for (int copy = 0; copy < 2; ++copy) {
+        for (int i = 0; i < int(mStrips.size()); ++i) {
+            const double top = double(i) * stripHeight + double(copy) * double(mLoopHeight) - mFontSize - position;
+            if (top >= h || top + stripHeight <= 0)
+                continue;
+            boost::shared_ptr<TTexture> texture = Strip(i);
+            if (!texture) {
+                // Drawn as text from now on, this frame included.
+                mDirectText = true;
+                DrawColumns(float(position / double(mFontSize)));
+                return;
+            }
+            TDrawSpec spec;
+            spec.mFlags = TDrawSpec::kUseAnchor;
+            spec.mAnchor = TVec2(0, 0);
+            spec.mMatrix.m[2][0] = 0;
+            spec.mMatrix.m[2][1] = float(top);
+            texture->DrawSprite(spec);
+        }
+    }
+}
+
+// The columns' rows of the strip, with the row above and the row below
+// drawn too, so that glyphs reaching over a row's edge are whole. Pixels take
+// the text's colour with its coverage as alpha, on the text's colour made
+// clear, so the strip blends as the text itself would.
+boost::shared_ptr<TTexture> TCredits::Strip(int index) {
+    TStrip& strip = mStrips[size_t(index)];
+    if (strip.texture || strip.tried)
+        return strip.texture;
+    strip.tried = true;
+    TPlatform* platform = TPlatform::GetInstance();
+    TZvMiniVecDraw* vd = platform ? platform->GetVecDraw() : nullptr;
+    const int w = int(GetWindowWidth()), h = kStripRows * mFontSize;
+    boost::shared_ptr<TTexture> texture = vd && w > 0 ? TTexture::Create(unsigned(w), unsigned(h), true)
+                                                      : boost::shared_ptr<TTexture>();
+    TColor32* pixels = nullptr;
+    unsigned int pitch = 0;
+    if (!texture || !texture->Lock(&pixels, &pitch) || !pixels)
+        return boost::shared_ptr<TTexture>();
+    TColor32 clear = TColor32(TColor(mFontColor.r, mFontColor.g, mFontColor.b, 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[size_t(y) * pitch + size_t(x)] = clear;
+    TRect rects[3];
+    ColumnRects(rects);
+    TTextGraphic* graphics[3] = {mLeft, mRight, mFull};
+    for (int i = 0; i < 3; ++i) {
+        TTextGraphic* g = graphics[i];
+        const float scroll = g->mScroll;
+        const bool noBlend = g->mNoBlend;
+        g->mScroll = float(index * kStripRows - 1);
+        g->mNoBlend = true;
+        TRect rect(rects[i].left, -mFontSize, rects[i].right, h + mFontSize);
+        g->DrawToPixels(vd, rect, 1.0f, 0, 1.0f, reinterpret_cast<unsigned char*>(pixels), w, h, int(pitch) * 4);
+        g->mScroll = scroll;
+        g->mNoBlend = noBlend;
+    }
+    texture->Unlock();
+    strip.texture = texture;
+    return texture;
 }
 
 bool TCredits::OnTaskAnimate() {

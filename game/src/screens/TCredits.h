@@ -4,9 +4,13 @@
 #include "core/str.h"
 #include "windows/TWindow.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include <cstdint>
+#include <vector>
 
 class TTextGraphic;
+class TTexture;
 
 class TCredits;
 ZV_DECLARE_FACTORY(TCredits, TWindow)
@@ -39,7 +43,12 @@ ZV_DECLARE_FACTORY(TCredits, TWindow)
 // "credits_version", when a TText, shows the configuration value "version".
 // The screen is redrawn every 16 ms; the scroll follows the platform's timer
 // from the first frame, so it goes on while the game is in the background.
-// Main thread only.
+//
+// One copy of the credits is drawn once, in strips of kStripRows rows kept
+// as textures, each made when it first comes into view; a frame draws the
+// strips in view. Where no texture can be made, every frame draws the
+// columns' text itself. Both give the same picture, but for the odd pixel
+// where the edges of two letters meet. Main thread only.
 class TCredits : public TWindow {
 public:
     // One column's text per column, each row ending in "\n".
@@ -50,6 +59,7 @@ public:
     // kMaxFileBytes is read up to it (both logged).
     static const int kMaxLineBytes = 16384;
     static const int kMaxFileBytes = 1 << 20;
+    static const int kStripRows = 16;
 
     TCredits();
     ZV_DECLARE_CLASS()
@@ -76,14 +86,34 @@ public:
     static double ScrollPosition(uint32_t elapsed, int introPause, int loopTime, int loopHeight);
 
     bool IsRefused() const { return mRefused; }
+    // The scroll position of the last frame drawn, in pixels; -1 before one.
+    double GetDrawnPosition() const { return mDrawnPosition; }
     int GetLoopHeight() const { return mLoopHeight; }
     // The column texts as read (one copy, with the screenful of empty rows).
     const TColumns& GetColumns() const { return mColumns; }
     // The laid-out columns: 0 left, 1 right, 2 full; null when refused.
     TTextGraphic* GetGraphic(int column) const;
+    // Draws the columns' text every frame instead of the strips (the same
+    // picture, at the cost of laying every glyph down each frame).
+    void SetDirectText(bool direct) { mDirectText = direct; }
+    bool IsDirectText() const { return mDirectText; }
+    // Strips of one copy, and how many have been drawn into textures.
+    int GetStripCount() const { return int(mStrips.size()); }
+    int GetStripsMade() const;
 
 private:
     void DestroyGraphics();
+    // The three columns' rectangles in the window, as the text draws them.
+    void ColumnRects(TRect rects[3]) const;
+    // The strip's texture, drawn at its first use; empty when none can be made.
+    boost::shared_ptr<TTexture> Strip(int index);
+    void DrawColumns(float line);
+    void DrawStrips(double position);
+
+    struct TStrip {
+        boost::shared_ptr<TTexture> texture;
+        bool tried = false;
+    };
 
     TTextGraphic* mLeft = nullptr;
     TTextGraphic* mRight = nullptr;
@@ -91,6 +121,7 @@ private:
     uint32_t mStartTime = 0;
     bool mStarted = false;
     bool mRefused = false;
+    double mDrawnPosition = -1;
     int mLoopHeight = 0;
     str mFontFace;
     int mFontSize = 16;
@@ -102,4 +133,7 @@ private:
     str mHeaderColor;
     str mFileName;
     TColumns mColumns;
+    std::vector<TStrip> mStrips;
+    // A strip could not be made: every frame draws the text.
+    bool mDirectText = false;
 };

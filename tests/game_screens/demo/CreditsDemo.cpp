@@ -3,7 +3,8 @@
 // Runs in a folder whose assets/ holds the built assets. Prints the loop
 // height ("loop <px>") and the version shown ("version <text>"), then for
 // each moment in ms after the first frame draws one frame and saves it as
-// <CREDITS_DEMO_OUT>/<name>.png ("saved <name> 1", 0 when it failed).
+// <CREDITS_DEMO_OUT>/<name>.png ("saved <name> 1", 0 when it failed). The
+// last moment is drawn from the columns' text instead of the strips.
 #include "app/GameWindowTypes.h"
 #include "core/Timer.h"
 #include "host/THostEvent.h"
@@ -65,15 +66,17 @@ void DemoStart(TPlatform* platform, const char*) {
     } moments[] = {
         {"start", 0},         {"paused", 1500},          {"rolling", 2000 + 12000},
         {"rolled_on", 2000 + 32000},                     {"loop_end", 2000 + 40000},
-        {"loop_later", 2000 + 12000 + 40000},
+        {"loop_later", 2000 + 12000 + 40000},         {"direct", 2000 + 12000 + 80000},
     };
     const char* out = getenv("CREDITS_DEMO_OUT");
     const uint32_t first = sNow;
     for (const auto& m : moments) {
+        credits->SetDirectText(std::string(m.name) == "direct");
         DrawAt(wm, first + m.ms);
         std::string path = std::string(out ? out : ".") + "/" + m.name + ".png";
         printf("saved %s %d\n", m.name, ZvSaveFramePng(path.c_str()) ? 1 : 0);
     }
+    printf("strips %d of %d\n", credits->GetStripsMade(), credits->GetStripCount());
 
     ZvSetTimerSource(nullptr);
     THostEvent close;
