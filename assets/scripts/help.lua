@@ -32,6 +32,15 @@ local function Tile(x, y, face, body)
     Bitmap{ x = 6, y = 0, image = "tiles/" .. face .. "_md" } }
 end
 
+-- A slot of the set drawer, and the tile resting in it.
+local function Pocket(x, y, face)
+  local pocket = { x = x, y = y, image = "gfx/set_drawer_slot" }
+  if face then
+    table.insert(pocket, Tile(5, 4, face))
+  end
+  return Bitmap(pocket)
+end
+
 local function Mark(x, y, free)
   return Bitmap{ x = x, y = y, image = free and "gfx/help_mark_free_up" or "gfx/help_mark_blocked_up" }
 end
@@ -93,9 +102,9 @@ MakeDialog{
       Tile(116, 24, "common/clock/clock6"), Tile(156, 24, "common/clock/clock7") }),
     Title("help_page2_title2", kRight, 130),
     Body("help_page2_body2", kRight, 166, 120),
-    Card("help_page2_image2", kRight + 34, 314, "panels/help_drawer", {
-      Tile(40, 10, "common/teapot/teapot2"), Tile(92, 10, "common/teapot/teapot4"),
-      Tile(144, 10, "common/teapot/teapot5") }),
+    Card("help_page2_image2", kRight + 22, 306, "panels/help_drawer", {
+      Pocket(12, 11, "common/teapot/teapot2"), Pocket(71, 11, "common/teapot/teapot4"),
+      Pocket(130, 11, "common/teapot/teapot5"), Pocket(189, 11) }),
 
     -- Page 3: antiques and the adventure.
     Title("help_page3_title1", kLeft, 130),
