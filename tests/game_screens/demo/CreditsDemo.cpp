@@ -5,12 +5,11 @@
 // each moment in ms after the first frame draws one frame and saves it as
 // <CREDITS_DEMO_OUT>/<name>.png ("saved <name> 1", 0 when it failed). The
 // last moment is drawn from the columns' text instead of the strips.
+#include "DemoClose.h"
 #include "app/GameWindowTypes.h"
 #include "core/Timer.h"
-#include "host/THostEvent.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
-#include "platform/TPlatformData.h"
 #include "platform/ZentroviaExec.h"
 #include "render/ZvSaveFrame.h"
 #include "screens/TCredits.h"
@@ -79,20 +78,7 @@ void DemoStart(TPlatform* platform, const char*) {
     printf("strips %d of %d\n", credits->GetStripsMade(), credits->GetStripCount());
 
     ZvSetTimerSource(nullptr);
-    THostEvent close;
-    close.kind = THostEvent::kWindowClose;
-    platform->GetPlatformData()->PostHostEvent(close);
-    for (int pass = 0; pass < 100000; ++pass) {
-        TEvent e;
-        platform->GetEvent(&e);
-        if (e.type == TEvent::kQuit) {
-            printf("quit\n");
-            return;
-        }
-        if (e.type == TEvent::kCloseRequest)
-            platform->Exit(0);
-        wm->HandleEvent(&e);
-    }
+    zvtest::CloseWindowUntilQuit(platform, wm);
 }
 
 }  // namespace

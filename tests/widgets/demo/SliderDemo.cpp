@@ -4,12 +4,11 @@
 // and its pictures). Prints every message the panel receives ("msg <type>
 // <name>"), the slider's value and the button's layer after each step, and
 // saves frames to the paths in SLIDER_DEMO_PNG_<n> (n = 1, 2, 3).
+#include "DemoClose.h"
 #include "FrameTicker.h"
-#include "host/THostEvent.h"
 #include "messages/TMessage.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
-#include "platform/TPlatformData.h"
 #include "platform/ZentroviaExec.h"
 #include "render/ZvSaveFrame.h"
 #include "widgets/TButton.h"
@@ -129,20 +128,7 @@ void DemoStart(TPlatform* platform, const char*) {
     Pump(platform, wm, 100);
     Report("left", slider, button);
 
-    THostEvent close;
-    close.kind = THostEvent::kWindowClose;
-    platform->GetPlatformData()->PostHostEvent(close);
-    for (int pass = 0; pass < 100000; ++pass) {
-        TEvent e;
-        platform->GetEvent(&e);
-        if (e.type == TEvent::kQuit) {
-            printf("quit\n");
-            return;
-        }
-        if (e.type == TEvent::kCloseRequest)
-            platform->Exit(0);
-        wm->HandleEvent(&e);
-    }
+    zvtest::CloseWindowUntilQuit(platform, wm);
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 // Saves the frame as a PNG (path in WINDOWS_DEMO_PNG) and prints how many
 // frames were drawn while the screen stayed unchanged, while it changed once,
 // and while it changed on every frame.
-#include "core/Color.h"
-#include "host/THostEvent.h"
+#include "DemoClose.h"
 #include "FrameTicker.h"
+#include "core/Color.h"
 #include "platform/TEvent.h"
 #include "platform/TPlatform.h"
-#include "platform/TPlatformData.h"
 #include "platform/ZentroviaExec.h"
 #include "render/TRenderer.h"
 #include "render/TTexture.h"
@@ -86,20 +85,7 @@ void DemoStart(TPlatform* platform, const char*) {
     Pump(platform, wm, 1000, true);
     printf("frames-changing-1000ms: %u\n", wm->GetFrameCount() - before);
 
-    THostEvent close;
-    close.kind = THostEvent::kWindowClose;
-    platform->GetPlatformData()->PostHostEvent(close);
-    for (int pass = 0; pass < 100000; ++pass) {
-        TEvent e;
-        platform->GetEvent(&e);
-        if (e.type == TEvent::kQuit) {
-            printf("quit\n");
-            return;
-        }
-        if (e.type == TEvent::kCloseRequest)
-            platform->Exit(0);
-        wm->HandleEvent(&e);
-    }
+    zvtest::CloseWindowUntilQuit(platform, wm);
 }
 
 }  // namespace
