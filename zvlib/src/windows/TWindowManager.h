@@ -4,6 +4,7 @@
 #include "core/Math.h"
 #include "core/str.h"
 #include "script/TLuaBindings.h"
+#include "windows/TFrameCpuProbe.h"
 #include "windows/TWindowFactory.h"
 
 #include <boost/shared_ptr.hpp>
@@ -118,6 +119,8 @@ public:
     void DrawLayer(int mode);
     // Frames drawn and presented so far.
     uint32_t GetFrameCount() const { return mFramesDrawn; }
+    // True while STAGECRAFT_FRAMECPU's probe redraws and times frames.
+    bool IsFrameProbeRunning() const { return mFrameProbe.Active(); }
     // Milliseconds from now until the pacing lets a frame be drawn (0: now).
     int32_t TimeUntilFrame(uint32_t now) const;
     // Milliseconds until a frame event has work here: a frame to draw while
@@ -148,6 +151,7 @@ private:
     uint32_t mPaceOrigin = 0;     // time of the frame the 60 Hz cadence counts from
     uint32_t mPaceFrames = 0;     // frames since then
     uint32_t mFramesDrawn = 0;
+    TFrameCpuProbe mFrameProbe;
     std::list<TModalWindow*> mModalStack;
     std::vector<TWindow*> mDestroyList;
     std::vector<TWindow*> mOverlayWindows;

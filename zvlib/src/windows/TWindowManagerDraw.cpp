@@ -111,6 +111,7 @@ void TWindowManager::DrawStack() {
     if (!GetTopModalWindow())
         return;
     mScreenDirty = false;
+    mFrameProbe.FrameBegin();
 
     TRenderer* renderer = TRenderer::GetInstance();
     if (mCachedBackground) {
@@ -159,6 +160,8 @@ void TWindowManager::DrawStack() {
     }
     renderer->EndDraw(true);
     ++mFramesDrawn;
+    if (mFrameProbe.FrameEnd())
+        mScreenDirty = true;
 }
 
 void TWindowManager::DrawLayer(int mode) {
