@@ -38,6 +38,7 @@ GENERATORS = {
     "grabber": (kp.grabber, "png"),
     "rosette": (kp.rosette, "png"),
     "trophy": (kp.trophy, "png"),
+    "medal": (kp.medal, "png"),
     "anim": (kp.anim, "png"),
     "chevron": (kp.chevron, "png"),
     "frame": (kp.frame, "png"),

@@ -692,6 +692,65 @@ def trophy(p):
     return {"": kd.with_shadow(kd.to_pil(s), dy=3, blur=3, opacity=0.45)}
 
 
+
+def medal(p):
+    """A struck brass medal on a short ribbon (ribbon= its colour) with an engraved tile, for a place reached."""
+    w, h = p["size"]
+    ribbon = p.get("ribbon", "velvet")
+    s, ctx = kd.canvas(w, h)
+    cx = w / 2.0
+    r = min(w / 2.0 - 3, h * 0.3)
+    cy = h - r - 4
+    # the ribbon: a folded band in its colour with a light middle stripe
+    top, low = 1, cy - r * 0.4
+    band = w * 0.3
+    for side in (-1, 1):
+        ctx.move_to(cx + side * band * 0.1, top)
+        ctx.line_to(cx + side * (band + 2), top)
+        ctx.line_to(cx + side * band * 0.45, low)
+        ctx.line_to(cx - side * band * 0.25, low)
+        ctx.close_path()
+        ctx.set_source_rgba(*st.rgbf(ribbon), 1)
+        ctx.fill_preserve()
+        # the fold: the far half of each band turns a little away from the light
+        ctx.set_source(kd.linear(cx - band, 0, cx + band, 0, [(0, "shadow", 0.0), (0.5, "shadow", 0.05),
+                                                              (1, "shadow", 0.35)]))
+        ctx.fill_preserve()
+        ctx.set_source_rgba(*st.rgbf("shadow"), 0.5)
+        ctx.set_line_width(0.8)
+        ctx.stroke()
+    ctx.move_to(cx, top)
+    ctx.line_to(cx, low)
+    ctx.set_source_rgba(*st.rgbf("paper_light"), 0.8)
+    ctx.set_line_width(max(1.5, w / 16.0))
+    ctx.stroke()
+    # the ring that holds the medal
+    ctx.arc(cx, cy - r - 1, max(2.0, r * 0.16), 0, 2 * math.pi)
+    ctx.set_source_rgba(*st.rgbf("brass_dark"), 1)
+    ctx.set_line_width(1.4)
+    ctx.stroke()
+    # the disc, its raised rim and an engraved tile at its centre
+    ctx.arc(cx, cy, r, 0, 2 * math.pi)
+    ctx.set_source(kd.radial(cx, cy, 0, r, [(0, "brass_light"), (0.7, "brass"), (1, "brass_dark")], cx - r / 3, cy - r / 3))
+    ctx.fill()
+    ctx.arc(cx, cy, r * 0.8, 0, 2 * math.pi)
+    ctx.set_source_rgba(*st.rgbf("brass_dark"), 0.8)
+    ctx.set_line_width(1.0)
+    ctx.stroke()
+    tw, th = r * 0.62, r * 0.82
+    kd.rounded_rect(ctx, cx - tw / 2, cy - th / 2, tw, th, max(1.5, r * 0.12))
+    ctx.set_source_rgba(*st.rgbf("brass_dark"), 0.9)
+    ctx.set_line_width(1.2)
+    ctx.stroke()
+    _star(ctx, cx, cy, tw * 0.34, tw * 0.15, 5)
+    ctx.set_source_rgba(*st.rgbf(ribbon), 0.9)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*st.rgbf("brass_dark"), 0.9)
+    ctx.set_line_width(0.7)
+    ctx.stroke()
+    return {"": kd.with_shadow(kd.to_pil(s), dy=2, blur=1.5, opacity=0.45)}
+
+
 # ---------------------------------------------------------------- animations
 
 def _sheet(frames, fw, fh, cols):
