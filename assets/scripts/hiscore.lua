@@ -3,8 +3,9 @@
 -- The HiscoreWindow finds its children by name and keeps their texts and
 -- visibility; this script lays them out and keeps its own buttons in step
 -- through UpdateButtons(), which the window calls whenever its state changes.
--- The window acts on the presses of the buttons inside it ("submit"
--- included); the script sees them afterwards and leaves them be.
+-- The window acts on the presses of the buttons inside it ("submit", which
+-- opens the submission dialog, included); the script sees them afterwards
+-- and leaves them be. "hiscore_about" opens the information popup.
 
 local kInk = Color(46, 30, 20)
 local kSoftInk = Color(92, 68, 48)
@@ -90,6 +91,11 @@ MakeDialog{
     Bitmap{ name = "rightpanel", x = 480, y = 96, image = "panels/hiscore_info",
       Label("hiscore_online_title", 20, 22, 260, 36, kTitleFont, 24, kInk, nil, "hiscore_online_title"),
       Label("info", 30, 70, 240, 150, kBodyFont, 16, kInk, kHAlignLeft + kVAlignTop, "hiscore_info"),
+      -- More about sending scores and the medals, in the information popup.
+      Button{ name = "hiscore_about", x = 95, y = 150, command = function() DoModal("scripts/hiscoreinfo.lua") end,
+        graphics = { "buttons/small_up", "buttons/small_down", "buttons/small_over" },
+        Label("hiscore_about_label", 0, 0, 110, 36, kSerifFont, 18, kLabelOnWood, nil, "hiscore_about"),
+      },
       Label("eligibleasterisk", 30, 226, 16, 24, kSerifFont, 22, kRed, kHAlignLeft + kVAlignTop, "hiscore_asterisk"),
       Label("eligible", 48, 228, 222, 70, kBodyFont, 16, kRed, kHAlignLeft + kVAlignTop, "hiscore_eligible"),
       Bitmap{ name = "hiscore_trophy", x = 102, y = 300, image = "gfx/trophy" },

@@ -51,7 +51,7 @@ int FakeScoreClient::GetServerRequestStatus(char* message, unsigned int size, bo
     if (mStatus == kRequestDone && mTablesAsked)
         mListed = true;
     if (scoreInReply)
-        *scoreInReply = false;
+        *scoreInReply = mStatus == kRequestDone && mScoreInReply;
     return mStatus;
 }
 
@@ -93,16 +93,32 @@ bool FakeScoreClient::GetUserBestScore(EUserScore which, int* score, int* rank, 
     return eligible ? mEligible : mRank > 0 && !mOnline.empty();
 }
 
-bool FakeScoreClient::SubmitScore(const char* name, const char*, bool) {
-    mCalls.push_back(std::string("submit ") + (name ? name : ""));
+bool FakeScoreClient::SubmitScore(const char* name, const char* password, bool remember) {
+    if (!mEligible)
+        return false;
+    std::string call = std::string("submit ") + (name ? name : "");
+    if (password)
+        call += std::string(" password ") + password;
+    mCalls.push_back(call + (remember ? " remember" : ""));
+    mTablesAsked = false;
     return true;
 }
 
-bool FakeScoreClient::SubmitMedals(const char*, const char*, const char*, bool) {
-    mCalls.push_back("medals");
+bool FakeScoreClient::SubmitMedals(const char* medals, const char* name, const char* password, bool remember) {
+    if (!medals || !name || !password)
+        return false;
+    mCalls.push_back(std::string("medals ") + name + " password " + password + (remember ? " remember" : ""));
+    mMedals = medals;
+    mTablesAsked = false;
     return true;
 }
 
-bool FakeScoreClient::GetRememberedUserInfo(str*, str*) {
-    return false;
+bool FakeScoreClient::GetRememberedUserInfo(str* name, str* password) {
+    if (mRememberedName.empty())
+        return false;
+    if (name)
+        *name = str(mRememberedName.c_str());
+    if (password)
+        *password = str(mRememberedPassword.c_str());
+    return true;
 }

@@ -25,13 +25,24 @@ public:
     // What every poll answers until changed, and the failure's message.
     int mStatus = kRequestPending;
     std::string mMessage = "Unable to connect to server. Please try again later.";
+    // Whether the player has a local score not yet sent: without one, a
+    // submission is refused and sends nothing.
     bool mEligible = false;
     int mRank = 0;  // the player's row in the downloaded table; 0 for none
+    // What a done poll says of a submission's answer: it held a score entry.
+    bool mScoreInReply = false;
+    // The remembered login; none while the name is empty.
+    std::string mRememberedName;
+    std::string mRememberedPassword;
 
-    // What was asked: "tables", "scores <i>", "submit <name>", "medals"; polls
-    // are counted apart.
+    // What was asked: "tables", "scores <i>", "submit <name>" (and
+    // " password <password>" when one was given, " remember" with the
+    // flag), "medals <name> password <password>" (and " remember");
+    // refused submissions are not recorded. Polls are counted apart; the
+    // medal text sent last is kept.
     std::vector<std::string> mCalls;
     int mPolls = 0;
+    std::string mMedals;
 
     // Online rows ranked 1 to count, named "player<rank>", every third one
     // anonymous.

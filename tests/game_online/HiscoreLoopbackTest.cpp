@@ -15,23 +15,9 @@
 
 using onlinetest::TScoreScreen;
 using onlinetest::TScreenOptions;
+using onlinetest::Online;
 
 namespace {
-
-// Scores online and named, the tests' cipher key, a game of the test's own
-// (the server seeds every game whose name starts with "seeded"), and the
-// server's address in "hiscoreserver.txt" beside the assets folder, where
-// the client looks when the settings make it.
-TScreenOptions Online(const std::string& url, const std::string& game) {
-    TScreenOptions options;
-    options.drivenTime = false;
-    options.config = {{"hiscorelocal", "0"},
-                      {"hiscoreanon", "0"},
-                      {"encryptionkey", nettest::kKey},
-                      {"gamename", game}};
-    options.beforeSettings = [url] { ASSERT_TRUE(zvtest::WriteFile("hiscoreserver.txt", url + "\n")); };
-    return options;
-}
 
 std::string Url(const char* path) {
     return nettest::Server().Http(path);

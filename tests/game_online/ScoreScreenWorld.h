@@ -10,6 +10,7 @@
 class FakeScoreClient;
 class ScoreClient;
 class THiscore;
+class THiscoreSubmit;
 class TPlatform;
 class TWindowManager;
 
@@ -30,6 +31,13 @@ struct TScreenOptions {
     // Frames advance a driven clock; off, they run on the real one.
     bool drivenTime = true;
 };
+
+// Scores online and named, the tests' cipher key, a game of the test's own
+// (the loopback server seeds every game whose name starts with "seeded"),
+// the real client, the real clock, and the server's address in
+// "hiscoreserver.txt" beside the assets folder, where the client looks when
+// the settings make it.
+TScreenOptions Online(const std::string& url, const std::string& game);
 
 class TScoreScreen {
 public:
@@ -58,6 +66,19 @@ public:
     std::string Text(const char* name) const;
     // Which children of the list are shown, space separated, in list order.
     std::string ShownOf(const std::vector<const char*>& names) const;
+
+    // The submission dialog when it is the top modal window, else null.
+    THiscoreSubmit* Dialog() const;
+    // Whether the dialog's child of that name can be seen (it and every
+    // window up to the dialog visible).
+    bool DialogShows(const char* name) const;
+    // A text child's text in the dialog ("" when there is none).
+    std::string DialogText(const char* name) const;
+    // Puts text into one of the dialog's fields, as if typed.
+    void SetField(const char* name, const char* text) const;
+    // Frames until the dialog closes (0) or shows why it stopped (1), each
+    // timed against the network frame budget; -1 when neither came.
+    int SettleDialog(double limitSeconds = 15);
 
     TPlatform* mPlatform = nullptr;
     TWindowManager* mManager = nullptr;

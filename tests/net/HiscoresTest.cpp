@@ -16,17 +16,6 @@ namespace {
 
 const char kConnectError[] = "Unable to connect to server. Please try again later.";
 
-// What the server deciphered from this game's submissions, in order.
-std::string Inspect(const std::string& game) {
-    TSimpleHttp http;
-    http.Init(Server().Http("/inspect").c_str(), false, nullptr);
-    http.AddArg("game", game.c_str());
-    http.DoRequest(1);
-    if (PollFrames("GetStatus", [&] { return http.GetStatus(); }, 0, 10) != 1)
-        return "<failed>";
-    return http.GetContents();
-}
-
 int Tables(TZvHiscores& client) {
     client.RequestCategoryInformation();
     return TZvHiscores::kRequestPending;
@@ -256,7 +245,7 @@ TEST_F(HiscoresTest, LoggedInSubmissionIsRankedAndNamesTheAccountRow) {
     EXPECT_EQ(score, 7000);
     EXPECT_EQ(rank, 3);
 
-    const std::string documents = Inspect(mGame);
+    const std::string documents = ScoreDocuments(mGame);
     EXPECT_NE(documents.find("password=\"wonderland\""), std::string::npos) << documents;
     EXPECT_NE(documents.find("name=\"alice\""), std::string::npos);
     EXPECT_NE(documents.find("type=\"classic\""), std::string::npos);
@@ -268,7 +257,7 @@ TEST_F(HiscoresTest, AnonymousSubmissionSendsNoPasswordAndIsFoundByItsGuid) {
     client->LogScore(1234, true, nullptr, "<extra level=\"3\"/>");
     ASSERT_TRUE(client->SubmitScore("Pat", "", false));
     ASSERT_EQ(Settle(*client), TZvHiscores::kRequestDone);
-    const std::string documents = Inspect(mGame);
+    const std::string documents = ScoreDocuments(mGame);
     EXPECT_EQ(documents.find("password"), std::string::npos) << documents;
     // The server data is the element's content, as it was given.
     const std::string tail = "<extra level=\"3\"/></score>";
@@ -337,7 +326,7 @@ TEST_F(HiscoresTest, SubmitWithNothingEligibleOrWithoutAUserSendsNothing) {
     ASSERT_TRUE(client->SubmitScore("", "", false));
     ASSERT_EQ(Settle(*client), TZvHiscores::kRequestDone);
     EXPECT_FALSE(client->SubmitScore("", "", false));  // every row submitted
-    EXPECT_EQ(Inspect(mGame).find("----"), std::string::npos);  // one submission only
+    EXPECT_EQ(ScoreDocuments(mGame).find("----"), std::string::npos);  // one submission only
 }
 
 TEST_F(HiscoresTest, MedalsNeedALoginAndNeverMarkScoreRows) {
@@ -349,7 +338,7 @@ TEST_F(HiscoresTest, MedalsNeedALoginAndNeverMarkScoreRows) {
     mScoreInReply = true;
     ASSERT_EQ(Settle(*client), TZvHiscores::kRequestDone);
     EXPECT_FALSE(mScoreInReply);
-    const std::string documents = Inspect(mGame);
+    const std::string documents = ScoreDocuments(mGame);
     EXPECT_NE(documents.find("<medal id=\"1\"/></medals>"), std::string::npos) << documents;
 
     ASSERT_TRUE(client->SubmitMedals("<medal id=\"2\"/>", "alice", "wrong", true));

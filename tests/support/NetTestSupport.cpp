@@ -3,6 +3,7 @@
 
 
 #include "net/THttpData.h"
+#include "net/TSimpleHttp.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,16 @@ int ClosedPort() {
     getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
     close(s);
     return ntohs(address.sin_port);
+}
+
+std::string ScoreDocuments(const std::string& game) {
+    TSimpleHttp http;
+    http.Init(Server().Http("/inspect").c_str(), false, nullptr);
+    http.AddArg("game", game.c_str());
+    http.DoRequest(1);
+    if (PollFrames("GetStatus", [&] { return http.GetStatus(); }, 0, 10) != 1)
+        return "<failed>";
+    return http.GetContents();
 }
 
 void TimeFrame(const char* what, const std::function<void()>& call) {

@@ -30,6 +30,10 @@ const ScoreServer& Server();
 // A port on 127.0.0.1 where nothing listens.
 int ClosedPort();
 
+// What the score server deciphered from a game's submissions, in order,
+// separated by "\n----\n"; "<failed>" when the server could not be asked.
+std::string ScoreDocuments(const std::string& game);
+
 // Times one call as a frame would make it and checks it against the budget;
 // the worst time is kept.
 void TimeFrame(const char* what, const std::function<void()>& call);

@@ -3,6 +3,7 @@
 
 #include "board/THoldingArea.h"
 #include "editor/Editor.h"
+#include "online/RHiScoreInfo.h"
 #include "online/RLayoutInfo.h"
 #include "online/RLoginPrompt.h"
 #include "online/RMarketplace.h"
@@ -45,7 +46,7 @@ const TGameWindowType kTypes[] = {
     {"RLoginPrompt", &RLoginPrompt::ClassId},
     {"RLoss", nullptr},
     {"RAppraisal", nullptr},
-    {"RHiScoreInfo", nullptr},
+    {"RHiScoreInfo", &RHiScoreInfo::ClassId},
     {"RIntro", nullptr},
     {"REndGame", nullptr},
     {"RTipButton", nullptr},

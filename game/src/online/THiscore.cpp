@@ -5,6 +5,7 @@
 #include "app/TSettings.h"
 #include "messages/TMessage.h"
 #include "online/ScoreClient.h"
+#include "online/THiscoreSubmit.h"
 #include "platform/TPlatform.h"
 #include "strings/TStringTable.h"
 #include "text/TTextGraphic.h"
@@ -225,9 +226,9 @@ bool THiscore::OnMessage(TMessage* message) {
     } else if (name == str("scrollup") || name == str("scrolldown")) {
         mScrollPos += name == str("scrollup") ? -kRows : kRows;
         UpdateText();
+    } else if (name == str("submit")) {
+        THiscoreSubmit::Open(this);
     }
-    // "submit" opens the submission dialog once that dialog is part of the
-    // game; until then the press only travels on.
     return false;
 }
 

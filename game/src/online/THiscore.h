@@ -51,7 +51,8 @@ public:
     // Button presses (type 3) by the pressing button's name; true for the
     // mode and table arrows it acted on, false for everything else, so
     // "view", "viewlocal", the paging buttons and "submit" reach the script.
-    // Table arrows change nothing before a list of tables has arrived.
+    // Table arrows change nothing before a list of tables has arrived;
+    // "submit" opens the submission dialog (THiscoreSubmit::Open).
     bool OnMessage(TMessage* message) override;
 
     // The submission dialog's report when it closes itself: fetches the
