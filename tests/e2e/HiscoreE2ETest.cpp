@@ -109,4 +109,66 @@ TEST(E2EHiscore, OnlineTheScreenShowsTheServersTablesWithTheirRowsAndMarks) {
     EXPECT_LT(Brightness(online, TBox{520, 300, 580, 420}), Brightness(online, TBox{640, 300, 740, 380}) - 40);
 }
 
+TEST(E2EHiscore, TheDaysScoreIsSentUnderATypedNameAndTheScreenShowsItMadeTheTable) {
+    if (!e2etest::HaveDisplay())
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    TWorld world;
+    // Answers slow enough for the sending notice to be seen.
+    ASSERT_TRUE(zvtest::WriteFile(world.WorkPath() + "/hiscoreserver.txt",
+                                  nettest::Server().Http("/slow/700/go/hiscore") + "\n"));
+    TRun run = world.Run("hiscore_submit");
+    ASSERT_TRUE(run.exited) << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.Has("quitting")) << run.output;
+    EXPECT_EQ(run.output.find("Lua error"), std::string::npos) << run.output;
+
+    const std::string notice = " | submiterror - | submiterrorok - | passwordedit masked";
+    EXPECT_EQ(run.Step("opened"), "| eligiblescore $1,234,567 | nameedit Pat | accountedit  | submittoserver shown | "
+                                   "submitconnect -" + notice) << run.output;
+    // Emptied by the keys, the name leaves nothing to send.
+    EXPECT_EQ(run.Step("erased"), "| eligiblescore $1,234,567 | nameedit  | accountedit  | submittoserver - | "
+                                   "submitconnect -" + notice) << run.output;
+    EXPECT_EQ(run.Step("typed"), "| eligiblescore $1,234,567 | nameedit Robin | accountedit  | submittoserver shown | "
+                                  "submitconnect -" + notice) << run.output;
+    EXPECT_EQ(run.Step("sending"), "| eligiblescore $1,234,567 | nameedit - | accountedit - | submittoserver - | "
+                                    "submitconnect Sending your score to the score service... | submiterror - | "
+                                    "submiterrorok - | passwordedit -") << run.output;
+    // Sent under the typed name, without a password: no rosette.
+    EXPECT_EQ(run.Step("outcome"), "mode Adventure | local - | global Online Scores | topplayers - | category All Time | "
+                                    "row 1. Robin $1,234,567  | row 2. mark Xavier $9,000  | "
+                                    "row 3. mark Yolanda $8,000  | view hidden | viewlocal shown | submit hidden | "
+                                    "scrollup hidden | scrolldown hidden") << run.output;
+    EXPECT_EQ(run.Step("marked"), "Congratulations! Your score made the table.") << run.output;
+    // Nothing is left to send once the popup has come and gone.
+    EXPECT_NE(run.Step("after the popup").find("row 1. Pat $1,234,567  | row - - - | row - - - | view shown | "
+                                                "viewlocal hidden | submit hidden"),
+              std::string::npos) << run.output;
+    const std::string documents = nettest::ScoreDocuments("seeded-e2e-submit");
+    EXPECT_NE(documents.find("name=\"Robin\""), std::string::npos) << documents;
+    EXPECT_NE(documents.find("score=\"1234567\""), std::string::npos) << documents;
+    EXPECT_EQ(documents.find("password"), std::string::npos) << documents;
+
+    zvtest::TSavedFrame entry, sending, popup;
+    ASSERT_TRUE(run.Frame("hiscore_submit_entry", &entry)) << run.output;
+    ASSERT_TRUE(run.Frame("hiscore_submit_sending", &sending)) << run.output;
+    ASSERT_TRUE(run.Frame("hiscore_info", &popup)) << run.output;
+    // The entry: the dialog's parchment over the screen, the typed name in
+    // ink on its light field, the send button's brass.
+    EXPECT_GT(Brightness(entry, TBox{140, 380, 300, 430}), Brightness(entry, TBox{460, 300, 480, 420}) - 10);
+    EXPECT_TRUE(HasColour(entry, TBox{326, 238, 420, 264}, kInk, 30));
+    EXPECT_GT(Brightness(entry, TBox{326, 310, 630, 336}), Brightness(entry, TBox{140, 300, 300, 340}));
+    EXPECT_GT(Brightness(entry, TBox{440, 450, 560, 474}), Brightness(entry, TBox{240, 450, 360, 474}) + 20);
+    // Sending: the fields and buttons give way to the trophy and the notice.
+    EXPECT_GT(Differing(entry, sending, TBox{320, 236, 640, 270}, 30), 1000);
+    EXPECT_FALSE(HasColour(sending, TBox{326, 238, 420, 264}, kInk, 30));
+    EXPECT_TRUE(HasColour(sending, TBox{250, 336, 550, 352}, kInk, 40));
+    EXPECT_GT(Brightness(sending, TBox{240, 450, 560, 474}), Brightness(entry, TBox{240, 450, 360, 474}) + 50);
+    // The popup: its title in ink and the medals' ribbons in a row.
+    EXPECT_TRUE(HasColour(popup, TBox{320, 164, 480, 190}, 0x4A2C16, 30));
+    for (int medal = 0; medal < 7; ++medal) {
+        const int left = 212 + medal * 56;
+        EXPECT_GT(Differing(popup, entry, TBox{left, 306, left + 40, 366}, 40), 300) << medal;
+    }
+}
+
 }  // namespace

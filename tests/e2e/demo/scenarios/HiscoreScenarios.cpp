@@ -1,4 +1,4 @@
-// Scenarios of the score screen: the local tables reached from the first screen, cycled through the game modes, and an online table.
+// Scenarios of the score screen: the local tables reached from the first screen, cycled through the game modes, an online table, and a score sent through the submission dialog.
 #include "driver/E2EDriver.h"
 #include "driver/E2EInput.h"
 #include "driver/E2EScenario.h"
@@ -7,6 +7,7 @@
 #include "app/TSettings.h"
 #include "net/TZvHiscores.h"
 #include "widgets/TText.h"
+#include "widgets/TTextEdit.h"
 
 #include <string>
 
@@ -114,7 +115,75 @@ void ScheduleOnlineTable(e2e::TDriver& d) {
     CloseScores(d);
 }
 
+// The submission dialog's fields and states, and the outcome on the screen.
+void DescribeDialog(const char* what) {
+    std::string line = std::string(what) + ":";
+    for (const char* name : {"eligiblescore", "nameedit", "accountedit", "submittoserver", "submitconnect",
+                             "submiterror", "submiterrorok"})
+        line += std::string(" | ") + name + " " + Shown(name);
+    // The password field only says whether it is there and masked.
+    TTextEdit* password = ZvCast<TTextEdit>(e2e::FindShownWindow("passwordedit"));
+    line += std::string(" | passwordedit ") + (!password ? "-" : password->IsPassword() ? "masked" : "plain");
+    e2e::Print("%s", line.c_str());
+}
+
+// Scores online against the loopback server (the test names it, answering
+// slowly enough to see the sending notice): the day's score is sent under a
+// name the player types, then the screen shows where it stands.
+void SeedSubmission() {
+    // The key the loopback server deciphers submissions with (nettest::kKey).
+    // The preference and score files are enciphered with it too, so it comes
+    // first, and the harness's windowed start is stored again under it.
+    e2e::SeedConfig("encryptionkey", "NetTestK3y12");
+    e2e::SeedPreference("fullscreen", 0);
+    SeedPlayedGame();
+    e2e::SeedConfig("hiscorelocal", "0");
+    e2e::SeedConfig("hiscoreanon", "0");
+    e2e::SeedConfig("gamename", "seeded-e2e-submit");
+}
+
+void ScheduleSubmission(e2e::TDriver& d) {
+    OpenScores(d);
+    d.WaitUntil("the send button", e2e::WindowShown("submit"));
+    d.Then([] { e2e::ClickWindow("submit"); });
+    d.WaitUntil("the submission dialog", e2e::TopModalIs("hiscoresubmit"));
+    d.Then([] { DescribeDialog("opened"); });
+    // The profile's name is filled in; the player writes another over it.
+    for (int i = 0; i < 3; ++i)
+        d.Then([] { e2e::Key(8); });
+    d.WaitUntil("the name erased", [] { return Shown("submittoserver") == "-"; });
+    d.Then([] { DescribeDialog("erased"); });
+    for (char c : std::string("Robin"))
+        d.Then([c] { e2e::Key(c); });
+    d.WaitUntil("the name typed", [] { return Shown("nameedit").find("Robin") != std::string::npos; });
+    d.Save("hiscore_submit_entry");
+    d.Then([] { DescribeDialog("typed"); });
+    d.Then([] { e2e::ClickWindow("submittoserver"); });
+    d.WaitUntil("the sending notice", e2e::WindowShown("submitconnect"));
+    d.Then([] { DescribeDialog("sending"); });
+    d.Save("hiscore_submit_sending");
+    d.WaitUntil("the score screen again", e2e::TopModalIs("hiscore"));
+    d.WaitUntil("the online table with the outcome", [] { return Shown("congratulations") != "-"; });
+    d.Then([] {
+        Describe("outcome");
+        e2e::Print("marked: %s", Shown("congratulations").c_str());
+    });
+    d.Save("hiscore_submit_outcome");
+    // The information popup, opened from the local view's panel.
+    d.Then([] { e2e::ClickWindow("viewlocal"); });
+    d.WaitUntil("the local table again", e2e::WindowShown("hiscore_about"));
+    d.Then([] { e2e::ClickWindow("hiscore_about"); });
+    d.WaitUntil("the information popup", e2e::TopModalIs("hiscoreinfo"));
+    d.WaitFrames(12);
+    d.Save("hiscore_info");
+    d.Then([] { e2e::ClickWindow("hiscoreinfo_ok"); });
+    d.WaitUntil("the popup closed", e2e::TopModalIs("hiscore"));
+    d.Then([] { Describe("after the popup"); });
+    CloseScores(d);
+}
+
 }  // namespace
 
 E2E_SCENARIO("hiscore_local", &SeedPlayedGame, &ScheduleLocalTables);
 E2E_SCENARIO("hiscore_online", &SeedOnline, &ScheduleOnlineTable);
+E2E_SCENARIO("hiscore_submit", &SeedSubmission, &ScheduleSubmission);
