@@ -23,6 +23,13 @@ void FakeScoreClient::FillOnline(int count) {
         mOnline.push_back(Row{rank, "player" + std::to_string(rank), 100000 - rank * 100, rank % 3 == 0});
 }
 
+std::string FakeScoreClient::CallList() const {
+    std::string out;
+    for (const std::string& call : mCalls)
+        out += (out.empty() ? "" : ", ") + call;
+    return out;
+}
+
 void FakeScoreClient::RequestCategoryInformation() {
     mCalls.push_back("tables");
     mTablesAsked = true;

@@ -47,6 +47,8 @@ public:
     // Online rows ranked 1 to count, named "player<rank>", every third one
     // anonymous.
     void FillOnline(int count);
+    // What was asked, in order, separated by ", ".
+    std::string CallList() const;
 
     void RequestCategoryInformation() override;
     int GetCategoryCount() override;

@@ -24,13 +24,6 @@ const int kPending = ScoreClient::kRequestPending;
 const int kDone = ScoreClient::kRequestDone;
 const int kFailed = ScoreClient::kRequestFailed;
 
-std::string Calls(const FakeScoreClient& fake) {
-    std::string out;
-    for (const std::string& call : fake.mCalls)
-        out += (out.empty() ? "" : ", ") + call;
-    return out;
-}
-
 int Mode() {
     return TSettings::GetInstance()->mCurrentGameMode;
 }
@@ -79,7 +72,7 @@ TEST(HiscoreStates, ViewAsksForTheTablesThenTheScoresOfTheTableShownAndEachLater
             else
                 screen.Frames(1);
             EXPECT_EQ(screen.State(), s.state);
-            EXPECT_EQ(Calls(fake), s.calls);
+            EXPECT_EQ(fake.CallList(), s.calls);
         }
         const int polls = fake.mPolls;
         screen.Frames(5);
@@ -148,7 +141,7 @@ TEST(HiscoreStates, ASubmissionsOutcomeIsMarkedUntilTheNextModeChangeOrView) {
             fake.mStatus = kDone;
             screen.Frames(2);
             ASSERT_EQ(screen.State(), THiscore::kOnline);
-            EXPECT_EQ(Calls(fake), "tables, scores 1");
+            EXPECT_EQ(fake.CallList(), "tables, scores 1");
             const std::vector<const char*> marks = {"congratulations", "dnq", "yourrankglobalinfo"};
             EXPECT_EQ(screen.ShownOf(marks), c.marked);
             screen.Press(c.clearedBy);
@@ -240,7 +233,7 @@ TEST(HiscoreStates, AShorterListOfTablesShowsItsLastTable) {
     fake.mTables = {"Forever"};
     TScoreScreen::Run(With(&fake), [&](TScoreScreen& screen) {
         screen.Reach(THiscore::kOnline, fake);
-        EXPECT_EQ(Calls(fake), "tables, scores 0");
+        EXPECT_EQ(fake.CallList(), "tables, scores 0");
         EXPECT_TRUE(screen.Shown("category"));
         EXPECT_EQ(screen.Text("category"), "Forever");
         // One table: both arrows come back to it.

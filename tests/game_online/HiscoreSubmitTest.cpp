@@ -47,13 +47,6 @@ std::string Line(const char* key) {
     return std::string("<medal name=\"") + key + "\" per=\"game\"/>\r\n";
 }
 
-std::string Calls(const FakeScoreClient& fake) {
-    std::string out;
-    for (const std::string& call : fake.mCalls)
-        out += (out.empty() ? "" : ", ") + call;
-    return out;
-}
-
 TScreenOptions With(FakeScoreClient* fake) {
     TScreenOptions options;
     options.client = fake;
@@ -166,7 +159,7 @@ TEST(HiscoreSubmit, TheDialogOpensWithTheProfilesNameTheRememberedLoginMaskedAnd
             EXPECT_EQ(screen.Dialog(), nullptr);
             EXPECT_EQ(screen.State(), THiscore::kLocal);
             EXPECT_EQ(Global(screen, "SubmitToServer"), "nil");
-            EXPECT_EQ(Calls(fake), "");
+            EXPECT_EQ(fake.CallList(), "");
         });
     }
 }
@@ -234,7 +227,7 @@ TEST(HiscoreSubmit, EachFlowSendsTheScoreThenAnAccountsMedalsAndClosesOrShowsWhy
                 EXPECT_EQ(screen.Dialog()->GetStage(), THiscoreSubmit::kMedalStage);
                 screen.Frames(1);
             }
-            EXPECT_EQ(Calls(fake).substr(0, std::string(c.calls).size()), c.calls);
+            EXPECT_EQ(fake.CallList().substr(0, std::string(c.calls).size()), c.calls);
             EXPECT_EQ(fake.mMedals, c.medals);
 
             if (!c.mark) {
@@ -247,7 +240,7 @@ TEST(HiscoreSubmit, EachFlowSendsTheScoreThenAnAccountsMedalsAndClosesOrShowsWhy
                 const int polls = fake.mPolls;
                 screen.Frames(5);
                 EXPECT_EQ(fake.mPolls, polls);
-                EXPECT_EQ(Calls(fake), c.calls);
+                EXPECT_EQ(fake.CallList(), c.calls);
                 screen.Press("submiterrorok");
                 screen.Frames(1);
                 EXPECT_EQ(screen.Dialog(), nullptr);
@@ -257,7 +250,7 @@ TEST(HiscoreSubmit, EachFlowSendsTheScoreThenAnAccountsMedalsAndClosesOrShowsWhy
             // Closed itself: the score screen fetches the tables anew and
             // marks the outcome.
             EXPECT_EQ(screen.Dialog(), nullptr);
-            EXPECT_EQ(Calls(fake), std::string(c.calls) + ", tables");
+            EXPECT_EQ(fake.CallList(), std::string(c.calls) + ", tables");
             EXPECT_EQ(screen.State(), THiscore::kTablesRequested);
             fake.mStatus = kDone;
             screen.Frames(2);
@@ -282,7 +275,7 @@ TEST(HiscoreSubmit, WithNothingToSubmitTheDialogShowsTheNoticeAndPollsNothing) {
         screen.Press("submittoserver");
         screen.Frames(10);
         EXPECT_EQ(fake.mPolls, 0);
-        EXPECT_EQ(Calls(fake), "");
+        EXPECT_EQ(fake.CallList(), "");
         ASSERT_NE(screen.Dialog(), nullptr);
         EXPECT_TRUE(screen.DialogShows("submiterror"));
         TStringTable* strings = screen.mPlatform->GetStringTable();
@@ -291,7 +284,7 @@ TEST(HiscoreSubmit, WithNothingToSubmitTheDialogShowsTheNoticeAndPollsNothing) {
         EXPECT_FALSE(screen.DialogShows("submitconnect"));
         // A second press cannot start anything either.
         screen.Dialog()->SubmitToServer(str("Pat"), str(), str(), false);
-        EXPECT_EQ(Calls(fake), "");
+        EXPECT_EQ(fake.CallList(), "");
         screen.Press("submiterrorok");
         screen.Frames(1);
         EXPECT_EQ(screen.Dialog(), nullptr);
