@@ -1,4 +1,4 @@
--- The layout market: the player's own layouts, the built-in ones or the shared ones in ten scrolling rows, the chosen layout's details, and a classic round of it.
+-- The layout market: the player's own layouts, the built-in ones or the shared ones in ten scrolling rows, the chosen layout's details and preview, and what can be done with it.
 --
 -- The MarketplaceWindow finds its children by name (game/src/online/RMarketplace.h)
 -- and shows, hides and fills them; this script lays them out. The folder's
@@ -8,6 +8,7 @@ local kInk = Color(46, 30, 20)
 local kSoftInk = Color(92, 68, 48)
 local kLabelOnBrass = Color(46, 30, 20)
 local kLabelOnWood = Color(252, 246, 228)
+local kGreyed = Color(112, 102, 88)
 local kTabUp = Color(252, 246, 228)
 local kTabDown = Color(196, 152, 68)
 local kTabOver = Color(255, 214, 96)
@@ -19,6 +20,8 @@ local kBodyFont = "fonts/default.mvec"
 -- With player accounts the tabs are the own and the three shared lists; without,
 -- the own and the built-in lists (the window hides the others).
 local accounts = IsZentroviaGame()
+-- Whether a shared list is shown: a round played from it is counted.
+local sharedList = false
 
 local kFolderX, kFolderY = 436, 56
 local kTabLeft, kTabPitch, kTabW, kTabH = kFolderX + 12, 82, 78, 32
@@ -37,6 +40,17 @@ local function PlateButton(name, x, y, wood, label, extra)
   }
   for k, v in pairs(extra or {}) do t[k] = v end
   return Button(t)
+end
+
+-- A greyed plate standing in for a button the chosen layout cannot use.
+local function Inactive(name, x, y, label)
+  return Bitmap{ name = name, x = x, y = y, image = "buttons/dialog_disabled",
+    Label(name .. "_label", 0, 0, 160, 44, kSerifFont, 20, kGreyed, nil, label) }
+end
+
+-- A question before an action that cannot be taken back.
+local function Confirmed(body, title)
+  return DisplayDialog{ "scripts/yesno.lua", body = body, title = title } == "yesno_yes"
 end
 
 -- A tab: its label in each of the button's three states (up, down, over).
@@ -82,8 +96,17 @@ local market = { name = "marketplace", x = 0, y = 0, w = 800, h = 600,
   Value("choose_numlayers_text", 226, 458, 28),
   Caption("choose_difficulty_title_text", 258, 458, 80, "choose_difficulty_title"),
   Value("choose_difficulty_text", 338, 458, 40),
-  Caption("choose_rating_title_text", 74, 484, 100, "choose_rating_title"),
-  PlateButton("choose_play_button", 70, 310, false, "choose_play", { command = function() PlayCurrentLayout() end }),
+  Caption("choose_score_title_text", 74, 484, 84, "choose_score_title"),
+  Value("choose_score_text", 160, 484, 64),
+  Caption("choose_rating_title_text", 226, 484, 50, "choose_rating_title"),
+  -- The service's average as a number, kept for the stars alone to show.
+  Value("choose_rating_text", 276, 506, 90),
+  PlateButton("choose_play_button", 70, 310, false, "choose_play", { command = function()
+    if sharedList then
+      SaveMarketplaceMetric(0)
+    end
+    PlayCurrentLayout()
+  end }),
   -- The editor opens blank for a new layout (the chosen one's name kept
   -- meanwhile), and on the chosen layout to edit it.
   PlateButton("choose_new_button", 250, 310, false, "choose_new", { command = function()
@@ -97,11 +120,11 @@ local market = { name = "marketplace", x = 0, y = 0, w = 800, h = 600,
   Bitmap{ name = "choose_leatherholder_3", x = kFolderX, y = kFolderY, image = accounts and "market/holder_a3" or "market/holder_b2" },
   Bitmap{ name = "choose_leatherholder_2", x = kFolderX, y = kFolderY, image = accounts and "market/holder_a2" or "market/holder_b2" },
   Bitmap{ name = "choose_leatherholder_1", x = kFolderX, y = kFolderY, image = accounts and "market/holder_a1" or "market/holder_b1" },
-  Tab("populateuser", 0, function() GetUserFileList() end),
-  Tab("populategame", 1, function() GetGameFileList() end),
-  Tab("mostrecent", 1, function() GetNewestFileList() end),
-  Tab("mostpopular", 2, function() GetPopularFileList() end),
-  Tab("highestrated", 3, function() GetRatingFileList() end),
+  Tab("populateuser", 0, function() sharedList = false GetUserFileList() end),
+  Tab("populategame", 1, function() sharedList = false GetGameFileList() end),
+  Tab("mostrecent", 1, function() sharedList = true GetNewestFileList() end),
+  Tab("mostpopular", 2, function() sharedList = true GetPopularFileList() end),
+  Tab("highestrated", 3, function() sharedList = true GetRatingFileList() end),
   Label("marketplace_message_text", kFolderX + 14, 502, 328, 26, kBodyFont, 15, kLabelOnWood),
 }
 
@@ -140,9 +163,49 @@ if GetConfig('website') ~= '' then
 end
 table.insert(market, Window(legal))
 
+-- The rating: the service's average (or the player's own) in gold and grey
+-- stars, and on a shared layout of the player's not rated yet, stars to rate
+-- it with: the fifth gives ten points.
+local kStarX, kStarY, kStarPitch = 276, 485, 18
+for k = 0, 4 do
+  local x = kStarX + k * kStarPitch
+  table.insert(market, Bitmap{ name = "choose_greystar_" .. k, x = x, y = kStarY, image = "gfx/market_star_grey" })
+  table.insert(market, Bitmap{ name = "choose_goldstar_" .. k, x = x, y = kStarY, image = "gfx/market_star_gold" })
+  table.insert(market, Button{ name = "choose_ratestar_" .. k, x = x, y = kStarY,
+    graphics = { "buttons/market_ratestar_up", "buttons/market_ratestar_down", "buttons/market_ratestar_over" },
+    command = function() RateCurrentLayout(2 * (k + 1)) end })
+end
+
+-- The actions along the bottom. Own and built-in layouts: edit, delete and
+-- share (greyed where they do not apply); shared layouts: download and report.
 table.insert(market, PlateButton("choose_back_button", 12, 548, true, "choose_back", { close = true }))
+table.insert(market, Inactive("choose_edit_inactive", 196, 548, "choose_edit"))
 table.insert(market, PlateButton("choose_edit_button", 196, 548, false, "choose_edit",
   { command = function() DoModal("scripts/editor.lua") end }))
+table.insert(market, Inactive("choose_share_inactive", 564, 548, "choose_share"))
+table.insert(market, PlateButton("choose_share_button", 564, 548, false, "choose_share", { command = function()
+  -- The account to share under, asked for each time; nothing goes without it.
+  if DoModal("scripts/loginprompt.lua") == "ok" then
+    SaveMarketplaceMetric(2)
+    SendCurrentLayout()
+  end
+end }))
+table.insert(market, Inactive("choose_delete_inactive", 380, 548, "choose_delete"))
+table.insert(market, PlateButton("choose_delete_button", 380, 548, true, "choose_delete", { command = function()
+  if Confirmed("choose_delete_body", "choose_delete_title") then
+    DeleteCurrentLayout(true)
+  end
+end }))
+table.insert(market, Inactive("choose_save_button_inactive", 196, 548, "choose_save"))
+table.insert(market, PlateButton("choose_save_button", 196, 548, false, "choose_save", { command = function()
+  SaveMarketplaceMetric(1)
+  SaveCurrentLayout(true)
+end }))
+table.insert(market, PlateButton("choose_abuse_button", 380, 548, true, "choose_abuse", { command = function()
+  if Confirmed("choose_abuse_body", "choose_abuse_title") then
+    AbuseAndRemove()
+  end
+end }))
 
 -- Last, so the grabber rides in front of the scroll bar.
 table.insert(market, SpriteLayer{ name = "sprite_layer", x = 0, y = 0, w = 800, h = 600 })
@@ -151,3 +214,4 @@ MakeDialog{
   name = "market",
   MarketplaceWindow(market),
 }
+EnableWindow("choose_rating_text", false)

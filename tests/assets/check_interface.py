@@ -65,7 +65,7 @@ def regenerates_identically_and_leaves_files_alone(assets):
 def expected_files(row):
     """The files a row must make, from what its generator is documented to write."""
     stem, kind = gi._stem(row), gi._file_type(row)
-    if row.generator == "button":
+    if row.generator in ("button", "ratestar"):
         states = row.params.get("states", "up,over,down,disabled").split(",")
         states += ["glow"] if "glow" in row.params.get("extra", "") else []
         return [stem + "_" + s + ".png" for s in states]
@@ -109,7 +109,7 @@ def cursors_keep_the_key_and_the_active_point(rows, assets):
 
 def state_sets_match(rows, assets):
     for r in rows:
-        if r.generator not in ("button", "toggle", "listrow"):
+        if r.generator not in ("button", "ratestar", "toggle", "listrow"):
             continue
         imgs = dict((f, open_rgba(os.path.join(assets, f))) for f in expected_files(r)
                     if os.path.exists(os.path.join(assets, f)))

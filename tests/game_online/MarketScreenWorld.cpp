@@ -132,6 +132,18 @@ bool TMarketScreen::Settle(double limitSeconds) {
     return last == 0;
 }
 
+std::string TMarketScreen::Notice() const {
+    TModalWindow* top = mManager->GetTopModalWindow();
+    return top && top->GetName() == str("ok") ? TextOf(top, "ok_title_text") : "";
+}
+
+void TMarketScreen::CloseNotice() {
+    TModalWindow* top = mManager->GetTopModalWindow();
+    ASSERT_TRUE(top && top->GetName() == str("ok"));
+    onlinetest::Press(mManager, top, "ok_close");
+    Frames(2);
+}
+
 bool TMarketScreen::Shown(const char* name) const {
     return IsShown(Window(), name);
 }
@@ -172,7 +184,38 @@ std::string TMarketScreen::Tabs() const {
     return ShownOf(Window(), std::vector<const char*>(std::begin(kTabs), std::end(kTabs)));
 }
 
-std::string LayoutFile(const std::string& title, int tiles, bool deleted, int id) {
+std::string TMarketScreen::Panel() const {
+    const struct {
+        const char* child;
+        const char* word;
+    } parts[] = {
+        {"choose_nopatterns_text", "nopatterns"}, {"choose_play_button", "play"},
+        {"choose_new_button", "new"},             {"choose_score_text", "score"},
+        {"choose_rating_title_text", "rating"},   {"choose_edit_button", "edit"},
+        {"choose_edit_inactive", "edit~"},        {"choose_delete_button", "delete"},
+        {"choose_delete_inactive", "delete~"},    {"choose_share_button", "share"},
+        {"choose_share_inactive", "share~"},      {"choose_save_button", "save"},
+        {"choose_save_button_inactive", "save~"}, {"choose_abuse_button", "abuse"},
+    };
+    std::string out;
+    auto add = [&out](const std::string& word) { out += (out.empty() ? "" : " ") + word; };
+    for (const auto& part : parts)
+        if (Shown(part.child))
+            add(part.word);
+    // A caption goes with its value.
+    if (Shown("choose_score_text") != Shown("choose_score_title_text"))
+        add("score-caption-apart");
+    for (const char* kind : {"rate", "gold", "grey"}) {
+        int n = 0;
+        for (int k = 0; k < 5; ++k)
+            n += Shown((std::string("choose_") + kind + "star_" + std::to_string(k)).c_str());
+        if (n)
+            add(kind + std::to_string(n));
+    }
+    return out;
+}
+
+std::string LayoutFile(const std::string& title, int tiles, bool deleted, int id, int ratingGiven) {
     Layout layout;
     Layout::CopyText(layout.mCreatorName, sizeof layout.mCreatorName, str("Ann"));
     Layout::CopyText(layout.mLevelTitle, sizeof layout.mLevelTitle, str(title.c_str()));
@@ -184,6 +227,8 @@ std::string LayoutFile(const std::string& title, int tiles, bool deleted, int id
     layout.mGameDifficulty = 1;
     layout.mIsDeleted = deleted;
     layout.mLayoutId = id;
+    layout.mHasRated = ratingGiven >= 0;
+    layout.mRatingGiven = ratingGiven;
     return layout.getLevelString().c_str();
 }
 

@@ -49,6 +49,10 @@ public:
     // Frames until the market's request is answered (or limitSeconds pass),
     // each timed against the network frame budget; false when it was not.
     bool Settle(double limitSeconds = 15);
+    // The title of the notice open over the market ("" when there is none),
+    // and its close button pressed.
+    std::string Notice() const;
+    void CloseNotice();
     // A child's own visible flag; false when there is no such child.
     bool Shown(const char* name) const;
     // Visible all the way up to the market.
@@ -61,6 +65,12 @@ public:
     std::vector<std::string> Rows() const;
     // Which of the tab buttons are shown, space separated.
     std::string Tabs() const;
+    // The details panel's shown buttons, captions and stars, space separated,
+    // in a fixed order: "nopatterns", "play", "new", "score" (its caption and
+    // value), "rating" (its caption), "edit", "edit~" (its stand-in),
+    // "delete", "delete~", "share", "share~", "save", "save~", "abuse", then
+    // "rate<n>" for the stars to rate with and "gold<n>"/"grey<n>".
+    std::string Panel() const;
 
     TPlatform* mPlatform = nullptr;
     TWindowManager* mManager = nullptr;
@@ -71,7 +81,9 @@ private:
 
 // A layout file in the player's folder: a flat board of tiles at every
 // second cell of rows 6 and 8 from column 10, the given tile count in all;
-// id is its shared id (-1: never shared).
-std::string LayoutFile(const std::string& title, int tiles = 4, bool deleted = false, int id = -1);
+// id is its shared id (-1: never shared); a rating given of 0 or more marks
+// it rated by the player.
+std::string LayoutFile(const std::string& title, int tiles = 4, bool deleted = false, int id = -1,
+                       int ratingGiven = -1);
 
 }  // namespace onlinetest

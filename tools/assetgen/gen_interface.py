@@ -54,6 +54,8 @@ GENERATORS = {
     "listrow": (km.listrow, "png"),
     "shareicon": (km.shareicon, "png"),
     "scrolltrack": (km.scrolltrack, "png"),
+    "star": (km.star, "png"),
+    "ratestar": (km.ratestar, "png"),
 }
 
 

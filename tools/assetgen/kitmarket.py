@@ -208,3 +208,54 @@ def marketroom(p):
             ctx.fill()
             x += length + rnd.uniform(6, 30)
     return {"": sc.finish(float(p.get("vignette", 0.35)))}
+
+
+def _star_path(ctx, cx, cy, outer, inner):
+    """A five-pointed star, one point up."""
+    for i in range(10):
+        r = outer if i % 2 == 0 else inner
+        a = -math.pi / 2 + i * math.pi / 5
+        (ctx.move_to if i == 0 else ctx.line_to)(cx + r * math.cos(a), cy + r * math.sin(a))
+    ctx.close_path()
+
+
+def _star(w, h, fill, rim, lit=False, hollow=False):
+    s, ctx = kd.canvas(w, h)
+    cx, cy = w / 2.0, h / 2.0 + 0.6
+    outer = min(w, h) / 2.0 - 1.5
+    _star_path(ctx, cx, cy, outer, outer * 0.45)
+    if hollow:
+        ctx.set_source_rgba(*st.rgbf("paper_light"), 0.55)
+    else:
+        top, bottom = fill
+        ctx.set_source(kd.linear(0, cy - outer, 0, cy + outer, [(0, top), (1, bottom)]))
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*st.rgbf(rim), 1)
+    ctx.set_line_width(1.3)
+    ctx.set_line_join(1)  # round
+    ctx.stroke()
+    img = kd.to_pil(s)
+    if lit:
+        halo = kd.glow(img.getchannel("A"), "gold_glow", 4, 0.8)
+        halo.alpha_composite(img)
+        img = halo
+    return kd.with_shadow(img, dy=1, blur=0.8, opacity=0.45)
+
+
+def star(p):
+    """A rating star: kind=gold (a polished brass star) or grey (a dull pewter one)."""
+    w, h = p["size"]
+    if p.get("kind", "gold") == "grey":
+        return {"": _star(w, h, ((200, 192, 178), (142, 134, 120)), (96, 88, 76))}
+    return {"": _star(w, h, ("gold_glow", "brass"), "brass_dark")}
+
+
+def ratestar(p):
+    """A star to rate with, as a button: N_up (a hollow star drawn in brass), N_over (lit gold), N_down (gold, pressed), N_disabled."""
+    w, h = p["size"]
+    return {
+        "_up": _star(w, h, None, "brass_dark", hollow=True),
+        "_over": _star(w, h, ("gold_glow", "brass_light"), "brass_dark", lit=True),
+        "_down": _star(w, h, ("brass", "brass_dark"), "brass_dark"),
+        "_disabled": _star(w, h, None, "disabled", hollow=True),
+    }

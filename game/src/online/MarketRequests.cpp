@@ -31,17 +31,6 @@ GameState* Progress() {
     return settings ? settings->mGameState : nullptr;
 }
 
-// A per-player counter of the profile in "curuser" (the global set while
-// that is -1).
-void CountForPlayer(const char* key) {
-    TSettings* settings = TSettings::GetInstance();
-    TPrefs* prefs = settings ? settings->mPrefs : nullptr;
-    if (!prefs)
-        return;
-    int user = prefs->GetInt(str("curuser"), -1, -1);
-    prefs->SetInt(str(key), prefs->GetInt(str(key), 0, user) + 1, user, true);
-}
-
 bool SameFile(const str& a, const str& b) {
     return strcasecmp(TFile::TranslateResource(a, false).c_str(), TFile::TranslateResource(b, false).c_str()) == 0;
 }
@@ -281,6 +270,15 @@ void MarketRequests::StoreUploadedId(int32_t id) {
         if (slots[i] && slots[i]->mPath.length() && SameFile(slots[i]->mPath, mSendingLayout))
             slots[i]->mLayoutId = id;
     }
+}
+
+void MarketRequests::CountForPlayer(const char* key) {
+    TSettings* settings = TSettings::GetInstance();
+    TPrefs* prefs = settings ? settings->mPrefs : nullptr;
+    if (!prefs)
+        return;
+    int user = prefs->GetInt(str("curuser"), -1, -1);
+    prefs->SetInt(str(key), prefs->GetInt(str(key), 0, user) + 1, user, true);
 }
 
 void MarketRequests::DisplayDialog(str bodyKey, str titleKey) {

@@ -84,6 +84,9 @@ public:
 
     // The progress text's key for a request kind.
     static const char* ProgressKey(int kind);
+    // Raises a usage counter of the profile in "curuser" (the global set
+    // while that is -1) by one.
+    static void CountForPlayer(const char* key);
 
 private:
     // The key's text in its outline tag, without the closing tag.

@@ -1,4 +1,4 @@
-// RMarketplace: set-up and the Lua globals, the lists and tabs, the rows and the selection, and the actions.
+// RMarketplace: set-up and the Lua globals, the lists and tabs, the rows and the selection.
 #include "online/RMarketplace.h"
 
 #include "app/TSettings.h"
@@ -43,20 +43,6 @@ const TListSource kSources[] = {
     {"choose_leatherholder_4", kMarketSortByRating},
 };
 
-// Hidden and shown with the details (flags 256 shows them).
-const char* const kDetails[] = {
-    "choose_play_button",           "choose_name_text",         "choose_author_title_text",
-    "choose_author_text",           "choose_description_title_text", "choose_description_text",
-    "choose_numtiles_title_text",   "choose_numtiles_text",     "choose_numlayers_title_text",
-    "choose_numlayers_text",        "choose_difficulty_title_text", "choose_difficulty_text",
-    "choose_scrollup_button",       "choose_scrollbar_image",   "choose_scrolldown_button",
-};
-const char* const kDetailTexts[] = {"choose_name_text",     "choose_author_text",    "choose_description_text",
-                                    "choose_numtiles_text", "choose_numlayers_text", "choose_difficulty_text"};
-// Shown only on the local lists, hidden with the details.
-const char* const kLocalActions[] = {"choose_score_title_text", "choose_score_text", "choose_share_button",
-                                     "choose_edit_button", "choose_delete_button"};
-
 TWindowScript* Script() {
     TWindowManager* manager = TWindowManager::GetInstance();
     return manager ? manager->GetScript() : nullptr;
@@ -64,13 +50,6 @@ TWindowScript* Script() {
 
 str Numbered(const char* name, int n) {
     return str::getFormatted("%s%d", name, n);
-}
-
-// A file name (after its folder) longer than its ".xml".
-bool IsLayoutFileName(const str& path) {
-    str name = Layout::StripFilename(path);
-    int n = name.length();
-    return n > 4 && strcmp(name.c_str() + n - 4, ".xml") == 0;
 }
 
 // The byte length of the first count letters of a UTF-8 text.
@@ -106,6 +85,11 @@ RMarketplace::RMarketplace(MarketNotices* notices)
             {"SendCurrentLayout", LPCD::Method(this, &RMarketplace::SendCurrentLayout)},
             {"PlayCurrentLayout", LPCD::Method(this, &RMarketplace::PlayCurrentLayout)},
             {"ForceOnMouseUp", LPCD::Method(this, &RMarketplace::ForceOnMouseUp)},
+            {"SaveCurrentLayout", LPCD::Method(this, &RMarketplace::SaveCurrentLayout)},
+            {"DeleteCurrentLayout", LPCD::Method(this, &RMarketplace::DeleteCurrentLayout)},
+            {"AbuseAndRemove", LPCD::Method(this, &RMarketplace::AbuseAndRemove)},
+            {"RateCurrentLayout", LPCD::Method(this, &RMarketplace::RateCurrentLayout)},
+            {"SaveMarketplaceMetric", LPCD::Function(&RMarketplace::SaveMarketplaceMetric)},
         });
     }
     // The market takes the key presses of its screen.
@@ -119,6 +103,7 @@ RMarketplace::~RMarketplace() {
     // the next round's layout name cleared with the list.
     ClearFileList(true);
     mBindings.Unbind();
+    ForgetPreviewTask();
 }
 
 void RMarketplace::PostChildrenInit(TWindowStyle&) {
@@ -235,6 +220,12 @@ void RMarketplace::GetFileList(str source) {
 
 // Rows and selection.
 
+bool RMarketplace::IsLayoutFileName(const str& path) {
+    str name = Layout::StripFilename(path);
+    int n = name.length();
+    return n > 4 && strcmp(name.c_str() + n - 4, ".xml") == 0;
+}
+
 str RMarketplace::RowText(const char* title) {
     size_t cut = LettersPrefix(title, kRowTitleMax);
     str shown = ZvEscapeRichText(str(title, cut));
@@ -310,56 +301,9 @@ void RMarketplace::UpdateCurrentLayout() {
         mRequests.GetCurrentLayout();
         return;
     }
+    if (current->mLevelData.length() > 0)
+        UpdateScreenshot();
     UpdateLayoutInfo();
-}
-
-void RMarketplace::UpdateLayoutInfo() {
-    Layout* current = GetCurrentRecord();
-    if (!current)
-        return;
-    // Titles, names and descriptions may come from other players.
-    SetChildText(str("choose_name_text"), ZvEscapeRichText(str(current->mLevelTitle)));
-    SetChildText(str("choose_author_text"), ZvEscapeRichText(str(current->mCreatorName)));
-    SetChildText(str("choose_description_text"), ZvEscapeRichText(str(current->mLevelDescription)));
-    SetChildText(str("choose_numtiles_text"), str::getFormatted("%d", int(current->mNumTiles)));
-    SetChildText(str("choose_numlayers_text"), str::getFormatted("%d", int(current->mNumLayers)));
-    SetChildText(str("choose_difficulty_text"), str::getFormatted("%d", int(current->mGameDifficulty)));
-}
-
-void RMarketplace::SetFlagsPatternElements(unsigned int flags) {
-    const bool show = flags != 0;
-    const bool local = !IsServerList(mListType);
-    for (const char* name : kDetails)
-        SetChildFlags(name, flags);
-    SetChildFlags("choose_nopatterns_text", show ? 0 : kShown);
-    if (!show || TSettings::IsZentroviaGame())
-        SetChildFlags("choose_rating_title_text", flags);
-    if (!show) {
-        SetChildFlags("choose_screenshot", 0);
-        for (int k = 0; k < 5; ++k) {
-            SetChildFlags(Numbered("choose_greystar_", k).c_str(), 0);
-            SetChildFlags(Numbered("choose_goldstar_", k).c_str(), 0);
-            SetChildFlags(Numbered("choose_ratestar_", k).c_str(), 0);
-        }
-        for (const char* name : {"choose_edit_inactive", "choose_share_inactive", "choose_delete_inactive"})
-            SetChildFlags(name, 0);
-        for (const char* name : kDetailTexts)
-            SetChildText(str(name), str());
-    }
-    SetChildFlags("choose_new_button", local ? kShown : 0);
-    if (show && local) {
-        for (const char* name : kLocalActions)
-            SetChildFlags(name, kShown);
-    } else if (show) {
-        SetChildFlags("choose_abuse_button", kShown);
-    } else {
-        for (const char* name : kLocalActions)
-            SetChildFlags(name, 0);
-        for (const char* name : {"choose_abuse_button", "choose_save_button", "choose_save_button_inactive"})
-            SetChildFlags(name, 0);
-    }
-    if (mScrollGrabber)
-        mScrollGrabber->SetVisible(show);
 }
 
 void RMarketplace::SetChildFlags(const char* name, unsigned int flags) {
@@ -372,43 +316,4 @@ bool RMarketplace::SetMessageText(const str& markup) {
 
 void RMarketplace::StartPolling(int milliseconds) {
     StartWindowAnimation(milliseconds, true, true, false);
-}
-
-// Actions.
-
-void RMarketplace::PlayCurrentLayout() {
-    if (!GetCurrentRecord())
-        return;
-    if (IsServerList(mListType)) {
-        mRequests.PlayCurrentLayout();
-        return;
-    }
-    QueueRound();
-}
-
-void RMarketplace::PlayFetchedLayout() {
-    // A shared layout is played from the player's folder, where its download
-    // keeps it; that step comes with the download.
-    WriteDbg("Market: a shared layout is not kept for play yet");
-}
-
-// The round opens over the market, which stays alive beneath it: the
-// market's destruction empties the next round's layout name.
-void RMarketplace::QueueRound() {
-    if (TWindowScript* script = Script())
-        script->DoLuaString(str("gPlayGame = function()\tSetCurrentGameMode( 0 ); DoModal( 'scripts/game.lua' );"
-                                "end;table.insert( gCommandQueue, gPlayGame );"));
-}
-
-void RMarketplace::ClearLayoutName() {
-    mSavedLayoutName = TGame::gCurrentLayoutName;
-    TGame::gCurrentLayoutName = str();
-}
-
-void RMarketplace::ResetLayoutName() {
-    TGame::gCurrentLayoutName = mSavedLayoutName;
-}
-
-void RMarketplace::SendCurrentLayout() {
-    mRequests.SendCurrentLayout();
 }

@@ -13,6 +13,7 @@ class Editor;
 class Layout;
 class MarketNotices;
 class TSprite;
+class TTexture;
 
 class RMarketplace;
 ZV_DECLARE_FACTORY(RMarketplace, TWindow)
@@ -38,7 +39,18 @@ ZV_DECLARE_FACTORY(RMarketplace, TWindow)
 //                                   (140, 310) on the server lists
 //   "choose_legallinks"             shown on the server lists only
 //   the details (names in SetFlagsPatternElements) and "choose_nopatterns_text",
-//   shown while no layout is selected.
+//   shown while no layout is selected
+//   "choose_screenshot"             TImage: the chosen layout's board, drawn
+//                                   at 800 x 600 and shown at 0.35
+//   "choose_rating_text", "choose_score_text"  TText: the service's average
+//                                   rating ("%f") and the player's best
+//                                   classic score on the layout (money)
+//   "choose_goldstar_%d", "choose_greystar_%d", "choose_ratestar_%d", 0 to 4
+//                                   the rating, and the stars to rate with
+//   "choose_share_button", "choose_edit_button", "choose_delete_button",
+//   "choose_save_button", "choose_abuse_button" and the stand-ins
+//   "choose_share_inactive", "choose_edit_inactive", "choose_delete_inactive",
+//   "choose_save_button_inactive", shown as the chosen layout allows.
 // Without player accounts (TSettings::IsZentroviaGame() false) the tabs are
 // the own and the built-in lists; with them the own and the three server
 // lists. The window takes the keys: the Up and Down arrows (codes 30 and 31)
@@ -50,8 +62,15 @@ ZV_DECLARE_FACTORY(RMarketplace, TWindow)
 // ScrollDown(), ClearLayoutName(), ResetLayoutName(), GetUserFileList(),
 // GetGameFileList(), GetPopularFileList(), GetNewestFileList(),
 // GetRatingFileList(), SendCurrentLayout(), PlayCurrentLayout(),
-// ForceOnMouseUp(). Those acting on the selected layout do nothing while
-// none is selected. Main thread only.
+// ForceOnMouseUp(), SaveCurrentLayout(remove), DeleteCurrentLayout(remove),
+// AbuseAndRemove(), RateCurrentLayout(rating), SaveMarketplaceMetric(kind).
+// Those acting on the selected layout do nothing while none is selected.
+//
+// The preview is drawn when a layout is chosen, never while a frame is being
+// drawn: a preview the renderer refuses then (or inside another target) is
+// left stale, hidden, and drawn by a task of the market's modal window in
+// its next update pass, before the next frame. Without a display (the
+// headless host) it stays stale and nothing is scheduled. Main thread only.
 class RMarketplace : public RWindow, public MarketView {
 public:
     static constexpr int kRows = 10;
@@ -112,6 +131,33 @@ public:
     void ClearLayoutName();
     void ResetLayoutName();
     void SendCurrentLayout();
+    // Downloads the chosen shared layout into "user:downloaded_<id>.xml"
+    // (kept, never marked deleted) and leaves it out of later server lists;
+    // remove: its row goes too. A file that cannot be written changes nothing.
+    void SaveCurrentLayout(bool remove);
+    // Marks the chosen layout's file deleted; a shared one shows in the
+    // server lists again and may be downloaded. Not on the built-in list.
+    void DeleteCurrentLayout(bool remove);
+    // The chosen record leaves the list; the rows below move up and the top
+    // visible row is chosen.
+    void RemoveCurrentLayout();
+    // Reports the chosen shared layout and leaves it out of every later list.
+    void AbuseAndRemove();
+    // The player's rating of a shared layout of their folder, 0 to 10 (half
+    // as many gold stars): kept in its file first, then sent.
+    void RateCurrentLayout(int rating);
+    // With "store_metrics": the market's usage line of that kind; kind 0
+    // (a shared layout played) also counts "metric_patternsplayed".
+    static void SaveMarketplaceMetric(int kind);
+    // The first layout file directly in "user:" whose shared id is id, a
+    // file marked deleted too; its path into *path. False for an id below 0.
+    static bool FileExists(int id, str* path);
+
+    // The preview of the chosen layout, for a layout with level data.
+    void UpdateScreenshot();
+    // True while a preview asked for is not drawn yet.
+    bool IsPreviewStale() const { return mPreviewStale; }
+    bool IsPreviewScheduled() const { return mPreviewTask != nullptr; }
 
     // MarketView.
     Layout** GetLayouts() override { return mLayouts; }
@@ -133,6 +179,12 @@ public:
     // The hidden editor the previews are drawn with; it binds nothing.
     Editor* GetPreviewEditor() const { return mPreviewEditor.get(); }
 
+    // Gold stars, 0 to 5: of the service's average (a star for every two
+    // points, a started pair counting: 7.5 gives four, 8 four), and of the
+    // player's own rating (whole pairs: 10 gives five, 7 three).
+    static int GoldStars(double rating);
+    static int GivenGoldStars(int ratingGiven);
+
     // A row's text: seven spaces, then the title escaped as plain text, cut
     // after kRowTitleMax letters with ".." when longer.
     static str RowText(const char* title);
@@ -141,6 +193,8 @@ public:
     static bool ShowsShareIcon(bool accounts, int listType, const Layout& layout);
 
 private:
+    class PreviewTask;
+
     // The list's holder child and source.
     void ShowList(EMarketList type);
     void UpdateCurrentLayout();
@@ -149,6 +203,17 @@ private:
     // A classic round of the next round's layout, queued over the market.
     void QueueRound();
     void SetChildFlags(const char* name, unsigned int flags);
+    void ShowStars(int gold);
+    // A task of the modal window for a stale preview, when a display exists.
+    void SchedulePreview();
+    // Unlinks the preview task, which then ends at its next pass.
+    void ForgetPreviewTask();
+    // A record written back to its file in "user:"; false without one.
+    static bool WriteRecord(Layout& record);
+    // SaveCurrentLayout's download; false when nothing was written.
+    bool DownloadCurrentLayout();
+    // A file name (after its folder) longer than its ".xml".
+    static bool IsLayoutFileName(const str& path);
     void PlaceGrabber(int y);
     // The drag's scroll position for a grabber at y.
     int ScrollPosAt(int y) const;
@@ -171,5 +236,8 @@ private:
     // The record whose level data was asked for since it was selected, so
     // the service is asked once per selection.
     Layout* mAskedFor = nullptr;
+    bool mPreviewStale = false;
+    // The task that draws a refused preview; it unlinks itself when it goes.
+    PreviewTask* mPreviewTask = nullptr;
     TLuaBindings mBindings;
 };
